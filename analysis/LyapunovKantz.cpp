@@ -8,7 +8,8 @@
 #include <new>
 #include <numeric>
 
-#include "analysis/ParallelFor.h"
+#include "analysis/CacheLineAllocator.h"
+#include "analysis/WorkerTeam.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ constexpr double kLargestCondition = 1e9;
 constexpr unsigned kWidestNeighbourhood = 8;
 
 // The largest column sum of absolute values of a size x size matrix.
-double ColumnNorm(const std::vector<double>& a, unsigned size) {
+double ColumnNorm(const double* a, unsigned size) {
     double largest = 0.0;
     for (unsigned k = 0; k < size; ++k) {
         double sum = 0.0;
@@ -277,11 +278,11 @@ std::optional<MaxLyapResult> LyapunovKantz::Calc_Max_Lyap_Exponent(const double*
     std::vector<unsigned> start, members, boxOfPoint;
     std::vector<double> memberValues;
     std::vector<double> count, sum;
-    // What one worker needs for one reference point.
-    struct Scratch {
-        std::vector<std::vector<int>> neighbours;
-        std::vector<unsigned> neighbourCount;
-        std::vector<double> localCount, localSum, squares, distances;
+    // What one worker needs for one reference point, apart from the other workers' in memory.
+    struct alignas(kCacheLine) Scratch {
+        std::vector<CacheLineVector<int>> neighbours;
+        CacheLineVector<unsigned> neighbourCount;
+        CacheLineVector<double> localCount, localSum, squares, distances;
         std::uint64_t candidates = 0;
     };
     const unsigned workers = WorkerCount(m_threads, reference);
@@ -309,7 +310,7 @@ std::optional<MaxLyapResult> LyapunovKantz::Calc_Max_Lyap_Exponent(const double*
         count.resize(perReference);
         sum.resize(count.size());
         for (Scratch& s : scratch) {
-            s.neighbours.assign(dims, std::vector<int>(boxed));
+            s.neighbours.assign(dims, CacheLineVector<int>(boxed));
             s.neighbourCount.resize(dims);
             s.localCount.resize(iters);
             s.localSum.resize(iters);
@@ -328,6 +329,7 @@ std::optional<MaxLyapResult> LyapunovKantz::Calc_Max_Lyap_Exponent(const double*
     const unsigned delay = p.delay;
     const double* v = y.data();
 
+    WorkerTeam team(workers);
     bool anyCounted = false;
     for (unsigned e = 0; e < p.epscount; ++e) {
         const double eps = p.epsmin * std::pow(factor, e);
@@ -401,7 +403,7 @@ std::optional<MaxLyapResult> LyapunovKantz::Calc_Max_Lyap_Exponent(const double*
             // The calling thread (worker 0) asks whether to stop before each of its reference
             // points; the other workers follow its answer.
             std::atomic<bool> stop = false;
-            ParallelFor(workers, last - first, [&](std::size_t k, unsigned worker) {
+            team.Run(last - first, [&](std::size_t k, unsigned worker) {
                 if (worker == 0 && PollCancel()) stop = true;
                 if (stop.load(std::memory_order_relaxed)) return;
                 divergence(first + static_cast<unsigned>(k), k, scratch[worker]);
@@ -454,7 +456,7 @@ std::uint32_t LyapunovKantz::TableRandom::Next() {
 
 // Gaussian elimination with the largest pivot of each column; matrix is size x size, row major.
 // The solution replaces vec; false for a singular matrix (a zero pivot).
-bool LyapunovKantz::SolveLinear(std::vector<double>& a, std::vector<double>& vec, unsigned size) {
+bool LyapunovKantz::SolveLinear(double* a, double* vec, unsigned size) {
     for (unsigned i = 0; i + 1 < size; ++i) {
         unsigned pivot = i;
         double largest = std::fabs(a[i * size + i]);
@@ -569,10 +571,10 @@ std::optional<LyapSpectrumResult> LyapunovKantz::CalcLyapSpectrum(const double* 
     // radius the search starts from only saves time), so they are found ahead, a block of points
     // at a time on every worker; only a search that ran into the end of the data interval, whose
     // radius depends on where it started, is done again in order.
-    struct LocalFit {
-        std::vector<unsigned> found;
-        std::vector<std::pair<double, unsigned>> byDistance;
-        std::vector<double> moments, inverse, column, rhs, coefficients;
+    struct alignas(kCacheLine) LocalFit {  // one worker's, apart from the others' in memory
+        CacheLineVector<unsigned> found;
+        CacheLineVector<std::pair<double, unsigned>> byDistance;
+        CacheLineVector<double> moments, inverse, column, rhs, coefficients;
         double eps = 0.0;
         int failure = 0;      // the message of a neighbourhood without a fit
         bool capped = false;  // the search reached the end of the data interval
@@ -651,10 +653,11 @@ std::optional<LyapSpectrumResult> LyapunovKantz::CalcLyapSpectrum(const double* 
                 column = moments;
                 std::fill(rhs.begin(), rhs.end(), 0.0);
                 rhs[k] = 1.0;
-                if (!SolveLinear(column, rhs, M)) return false;
+                if (!SolveLinear(column.data(), rhs.data(), M)) return false;
                 for (unsigned l = 0; l < M; ++l) inverse[l * M + k] = rhs[l];
             }
-            if (!(ColumnNorm(moments, M) * ColumnNorm(inverse, M) <= kLargestCondition)) return false;
+            if (!(ColumnNorm(moments.data(), M) * ColumnNorm(inverse.data(), M) <= kLargestCondition))
+                return false;
             std::fill(rhs.begin(), rhs.end(), 0.0);
             for (unsigned j : found) {
                 const double next = y[j + delay];
@@ -726,6 +729,7 @@ std::optional<LyapSpectrumResult> LyapunovKantz::CalcLyapSpectrum(const double* 
         std::copy(f.coefficients.begin(), f.coefficients.end(), fittedCoefficients.begin() + slot * M);
     };
 
+    WorkerTeam team(workers);
     double neighbourSum = 0.0, radiusSum = 0.0, errorSum = 0.0;
     unsigned long count = 0;
     std::size_t blockFirst = first, blockEnd = first;
@@ -735,7 +739,7 @@ std::optional<LyapSpectrumResult> LyapunovKantz::CalcLyapSpectrum(const double* 
             blockFirst = point;
             blockEnd = std::min(end, point + kSpectrumBlock);
             const double guess = startRadius;
-            ParallelFor(workers, blockEnd - blockFirst, [&](std::size_t k, unsigned worker) {
+            team.Run(blockEnd - blockFirst, [&](std::size_t k, unsigned worker) {
                 fitAt(blockFirst + k, guess, fits[worker]);
                 keep(k, fits[worker]);
             });
@@ -912,18 +916,22 @@ std::optional<CorrDimResult> LyapunovKantz::CalcCorrDim(const double* input, std
     // within the radius r: per dimension a histogram over the radius index of each pair (its
     // bin), and how many of the points before it the Theiler window leaves out. The grids hold
     // the points up to the end of the block; those at pos and after it are passed over.
+    // Each histogram starts a cache line of its own, since neighbouring ones may be written by
+    // different workers.
     const std::size_t histSize = static_cast<std::size_t>(m) * radii;
-    std::vector<std::uint32_t> histogram;
+    constexpr std::size_t kLineCounts = kCacheLine / sizeof(std::uint32_t);
+    const std::size_t histStride = (histSize + kLineCounts - 1) / kLineCounts * kLineCounts;
+    CacheLineVector<std::uint32_t> histogram;
     std::vector<long long> closeCount;
     try {
-        histogram.resize(kCorrBlock * histSize);
+        histogram.resize(kCorrBlock * histStride);
         closeCount.resize(kCorrBlock);
     } catch (const std::bad_alloc&) {
         Fail(kNoMemory);
         return std::nullopt;
     }
     auto countPairs = [&](std::size_t pos, std::size_t slot, double within) {
-        std::uint32_t* h = &histogram[slot * histSize];
+        std::uint32_t* h = &histogram[slot * histStride];
         std::fill(h, h + histSize, 0u);
         const unsigned i = order[pos];
         long long close = 0;
@@ -971,7 +979,7 @@ std::optional<CorrDimResult> LyapunovKantz::CalcCorrDim(const double* input, std
     auto lastOutput = std::chrono::steady_clock::now();
     bool done = N < 2;
     if (done) output();
-    const unsigned workers = WorkerCount(m_threads, kCorrBlock);
+    WorkerTeam team(WorkerCount(m_threads, kCorrBlock));
     // The positions are counted block by block, all of a block at the same radius. When the radius
     // shrinks the rest of the block is counted again at the new one, and the blocks start small
     // again: the radius shrinks often while few pairs are counted.
@@ -997,13 +1005,13 @@ std::optional<CorrDimResult> LyapunovKantz::CalcCorrDim(const double* input, std
                 blockSize = std::min(blockSize * 2, kCorrBlock);
                 for (; inserted < blockEnd; ++inserted) insert(order[inserted]);
                 const double within = r;
-                ParallelFor(workers, blockEnd - blockFirst,
-                            [&](std::size_t k, unsigned) { countPairs(blockFirst + k, k, within); });
+                team.Run(blockEnd - blockFirst,
+                         [&](std::size_t k, unsigned) { countPairs(blockFirst + k, k, within); });
             }
             const std::size_t slot = pos - blockFirst;
             // A pair in bin b counts at every radius index from k0 to b: summed from the
             // smallest radius up. The counts are whole numbers, so the sums are exact.
-            const std::uint32_t* h = &histogram[slot * histSize];
+            const std::uint32_t* h = &histogram[slot * histStride];
             for (unsigned l = 0; l < m; ++l) {
                 double* row = &C[static_cast<std::size_t>(l) * radii];
                 const std::uint32_t* counts = h + static_cast<std::size_t>(l) * radii;

@@ -150,7 +150,7 @@ private:
     bool PollCancel();
 
     // Spectrum helpers.
-    bool SolveLinear(std::vector<double>& matrix, std::vector<double>& vec, unsigned size);
+    static bool SolveLinear(double* matrix, double* vec, unsigned size);
 
     Hooks m_hooks;
     unsigned m_threads = 0;
