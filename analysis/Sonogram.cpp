@@ -59,6 +59,39 @@ inline double FastLn(double x) {
     return exponent * 0.6931471805599453 + 2.0 * t * series;
 }
 
+// Level(s) on the logarithmic scale for every value of a column's points at once, in place:
+// the same arithmetic as FastLn and Level, each test turned into a choice between two values
+// so that the loop has no branch and runs in vector registers. Every value is computed before
+// the choice, since a computation that may only happen on one side of a choice keeps it a branch.
+__attribute__((target_clones("avx2", "default"))) void LogLevels(double* values, std::size_t count,
+                                                                 double lnStep, double k) {
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    for (std::size_t i = 0; i < count; ++i) {
+        const double s = values[i];
+        const auto bits = std::bit_cast<std::uint64_t>(s);
+        // The biased exponent as a double, exactly: its bits below those of 2^52.
+        const double biased =
+            std::bit_cast<double>(((bits >> 52) & 0x7FF) | 0x4330000000000000ull) - 4503599627370496.0;
+        const double mantissa = std::bit_cast<double>((bits & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull);
+        const double halved = mantissa * 0.5;
+        const bool above = mantissa > 1.4142135623730951;
+        const double m = above ? halved : mantissa;
+        const double exponent = (biased - 1023.0) + (above ? 1.0 : 0.0);
+        const double t = (m - 1.0) / (m + 1.0);
+        const double t2 = t * t;
+        const double series = 1.0 + t2 * (1.0 / 3 + t2 * (1.0 / 5 + t2 * (1.0 / 7 + t2 * (1.0 / 9))));
+        const double finite = exponent * 0.6931471805599453 + 2.0 * t * series;
+        const double notPositive = s == 0.0 ? -kInfinity : kNaN;
+        const double positive = s == kInfinity ? kInfinity : finite;
+        const double ls = (s > 0.0 ? positive : notPositive) - lnStep;
+        const double scaled = ls / k;
+        const double bounded = scaled < -1.0e30 ? -1.0e30 : scaled;  // std::max(scaled, -1e30)
+        const double level = ls >= k ? 1.0 : bounded;
+        values[i] = s != s ? 0.0 : level;  // NaN: no level
+    }
+}
+
 // A row as an int even for frequencies far outside the picture (or 0 Hz on a log axis).
 int ToRow(double y) {
     return static_cast<int>(std::clamp(y, -1.0e9, 1.0e9));
@@ -113,6 +146,14 @@ double Sonogram::Level(double s) const {
     const double ls = FastLn(s) - m_lnStep;
     // Silence gives a level far below 0 but finite, so that blending with it stays a number.
     return ls >= m_k ? 1.0 : std::max(ls / m_k, -1.0e30);
+}
+
+void Sonogram::Levels(double* values, std::size_t count) const {
+    if (m_scale.ampLinear) {
+        for (std::size_t i = 0; i < count; ++i) values[i] = Level(values[i]);
+    } else {
+        LogLevels(values, count, m_lnStep, m_k);
+    }
 }
 
 int Sonogram::IndexOfLevel(double v) const {
@@ -212,8 +253,9 @@ const std::vector<float>& Sonogram::Column(const double* spectrum, std::size_t n
         const auto [first, last] = m_pointBins[k];
         double loudest = spectrum[first];
         for (std::size_t i = first + 1; i <= last; ++i) loudest = std::max(loudest, spectrum[i]);
-        m_sources[k + 1] = Level(loudest);
+        m_sources[k + 1] = loudest;
     }
+    Levels(m_sources.data() + 1, points);
     const std::size_t top = static_cast<std::size_t>(m_topRow);
     std::fill(m_levels.begin(), m_levels.begin() + static_cast<std::ptrdiff_t>(top),
               std::numeric_limits<float>::quiet_NaN());

@@ -59,6 +59,8 @@ public:
     // v of a bin value: s / K on the linear scale, ln(s / s1) / ln(K / s1) on the logarithmic
     // one (s1 the value 1 of 16-bit sound), at most 1; K is the top colour's value.
     double Level(double value) const;
+    // Level of each of count values, in place: the same numbers, for a whole column at once.
+    void Levels(double* values, std::size_t count) const;
     // The palette index of a level: 1279 v (linear) or 1279 v^3 (logarithmic), never below 0.
     int IndexOfLevel(double level) const;
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "analysis/Sonogram.h"
@@ -72,6 +73,29 @@ TEST(Sonogram, LevelsReachTheTopColourAtFullScaleOverGain) {
         SCOPED_TRACE(testing::Message() << (c.linear ? "linear " : "log ") << c.gain << " " << c.value);
         EXPECT_EQ(sono.IndexOfLevel(sono.Level(c.value)), c.index);
     }
+}
+
+// A column's levels are worked out all at once, without branches; they must be the very numbers
+// Level gives one at a time, the odd values included.
+TEST(Sonogram, LevelsOfAWholeColumnAreThoseOfLevelBitForBit) {
+    std::vector<double> values = {
+        0.0,    -0.0,  1.0,      2.0,  0.5, 1.4142135623730951, 1.41421356237309515, 3.0,    65536.0,
+        1e-310, 1e300, INFINITY, -1.0, NAN, std::sqrt(2.0),     1234.5678,           7.0e-5, 4096.0 * 4096.0};
+    for (int k = 0; k < 200; ++k) values.push_back(std::ldexp(1.0 + 0.0137 * k, k % 40 - 10));
+    for (bool ampLinear : {false, true})
+        for (double gain : {1.0, 8.0, 1e-6}) {
+            SCOPED_TRACE(testing::Message() << (ampLinear ? "linear " : "log ") << gain);
+            Sonogram sono;
+            sono.SetScale(Scale(true, ampLinear, gain), kHeight);
+            std::vector<double> levels = values;
+            sono.Levels(levels.data(), levels.size());
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                const double one = sono.Level(values[i]);
+                EXPECT_TRUE(std::memcmp(&one, &levels[i], sizeof one) == 0 ||
+                            (std::isnan(one) && std::isnan(levels[i])))
+                    << "value " << values[i] << ": " << levels[i] << " against " << one;
+            }
+        }
 }
 
 TEST(Sonogram, PalettesRunFromTheBackgroundToRed) {
