@@ -256,6 +256,11 @@ const std::vector<float>& Sonogram::Column(const double* spectrum, std::size_t n
         m_sources[k + 1] = loudest;
     }
     Levels(m_sources.data() + 1, points);
+    return RowsFromSources();
+}
+
+const std::vector<float>& Sonogram::RowsFromSources() {
+    const std::size_t height = static_cast<std::size_t>(m_height);
     const std::size_t top = static_cast<std::size_t>(m_topRow);
     std::fill(m_levels.begin(), m_levels.begin() + static_cast<std::ptrdiff_t>(top),
               std::numeric_limits<float>::quiet_NaN());
@@ -302,11 +307,15 @@ const std::vector<double>& Sonogram::ColumnDb(const double* spectrum, std::size_
     return m_levelsDb;
 }
 
-const std::vector<double>& Sonogram::Spectrum(const double* samples, int points) {
-    const std::size_t n = static_cast<std::size_t>(points);
+void Sonogram::Transform(const double* samples, std::size_t n) {
     if (!m_fft || m_fft->Size() != n) m_fft = std::make_unique<RealFft>(n);
     m_transform.resize(n);
     m_fft->Transform(m_transform.data(), samples);
+}
+
+const std::vector<double>& Sonogram::Spectrum(const double* samples, int points) {
+    const std::size_t n = static_cast<std::size_t>(points);
+    Transform(samples, n);
     const std::size_t half = n / 2;
     m_spectrum.resize(half + 1);
     const double scale = 1.0 / static_cast<double>(n);
@@ -319,6 +328,48 @@ const std::vector<double>& Sonogram::Spectrum(const double* samples, int points)
     out[0] = std::abs(re[0]) * scale;
     if (half > 0) out[half] = std::abs(re[half]) * scale;
     return m_spectrum;
+}
+
+const std::vector<float>& Sonogram::ColumnOfSamples(const double* samples, int points, int sampleRate) {
+    const std::size_t n = static_cast<std::size_t>(points);
+    const std::size_t half = n / 2, bins = half + 1;
+    if (bins <= 2 || sampleRate <= 0) {
+        m_levels.assign(static_cast<std::size_t>(m_height), std::numeric_limits<float>::quiet_NaN());
+        return m_levels;
+    }
+    Transform(samples, n);
+    PrepareBins(bins, sampleRate);
+    const double scale = 1.0 / static_cast<double>(n);
+    const double* re = m_transform.data();
+    const double* im = m_transform.data() + half;
+    // The squares as Spectrum sums them, before its square root.
+    m_power.resize(bins);
+    double* power = m_power.data();
+    for (std::size_t k = 1; k < half; ++k) power[k] = re[k] * re[k] + im[k] * im[k];
+    const auto magnitude = [&](std::size_t i) {
+        return i == 0 || i == half ? std::abs(re[i]) * scale : std::sqrt(power[i]) * scale;
+    };
+    // The square root and the scaling never change the order of two values, so the loudest
+    // magnitude of a row is the magnitude of its loudest square, to the last bit. Bins 0 and
+    // N/2 are real and count by their magnitudes as Spectrum gives them.
+    const std::size_t drawn = m_pointBins.size();
+    m_sources.resize(drawn + 1);
+    m_sources[0] = m_lowBin >= 0 ? Level(magnitude(static_cast<std::size_t>(m_lowBin))) : 0.0;
+    for (std::size_t k = 0; k < drawn; ++k) {
+        const auto [first, last] = m_pointBins[k];
+        const std::size_t from = std::max<std::size_t>(first, 1), to = std::min(last, half - 1);
+        double loudest = first == 0 ? magnitude(0) : magnitude(from);
+        if (from <= to) {
+            double square = power[from];
+            for (std::size_t i = from + 1; i <= to; ++i) square = std::max(square, power[i]);
+            loudest = std::max(loudest, std::sqrt(square) * scale);
+        }
+        if (last == half) loudest = std::max(loudest, magnitude(half));
+        m_sources[k + 1] = loudest;
+    }
+    m_levels.resize(static_cast<std::size_t>(m_height));
+    Levels(m_sources.data() + 1, drawn);
+    return RowsFromSources();
 }
 
 void Sonogram::Colour(const Palette& palette, std::uint32_t background, std::uint32_t* out) const {

@@ -74,11 +74,18 @@ public:
     const std::vector<double>& ColumnDb(const double* spectrum, std::size_t n, int sampleRate);
     // The magnitudes |X_k|/N (N/2+1 values) of N samples, the document's spectrum of a stretch.
     const std::vector<double>& Spectrum(const double* samples, int points);
+    // Column(Spectrum(samples, points)) in one step, the same levels: the loudest bin of a row
+    // is found by its squared magnitude, so that a column takes a square root per row instead
+    // of one per bin.
+    const std::vector<float>& ColumnOfSamples(const double* samples, int points, int sampleRate);
     // The colours of the last column in the palette; rows no bar reaches get the background.
     void Colour(const Palette& palette, std::uint32_t background, std::uint32_t* out) const;
 
 private:
     void PrepareBins(std::size_t n, int sampleRate);
+    // The levels of the rows from m_sources (the levels of the low bin and the points).
+    const std::vector<float>& RowsFromSources();
+    void Transform(const double* samples, std::size_t points);
 
     SonogramScale m_scale;
     int m_height = 1;
@@ -99,5 +106,5 @@ private:
     std::vector<float> m_levels;
     std::vector<double> m_sourcesDb, m_levelsDb;
     std::unique_ptr<RealFft> m_fft;
-    std::vector<double> m_transform, m_spectrum;
+    std::vector<double> m_transform, m_spectrum, m_power;
 };

@@ -40,10 +40,14 @@ bool SonogramBuild::Run(int threads, const CancelToken& token) {
 
 void SonogramBuild::Compute(Sonogram& sono, std::vector<double>& block, std::size_t column) {
     m_reader(Start(column), block.size(), block.data());
-    const std::vector<double>& spectrum = sono.Spectrum(block.data(), m_layout.points);
-    sono.Column(spectrum.data(), spectrum.size(), m_layout.sampleRate);
-    sono.Colour(m_palette, m_background, m_colours.get() + column * static_cast<std::size_t>(m_height));
-    if (!m_levelsDb.empty()) {
+    std::uint32_t* colours = m_colours.get() + column * static_cast<std::size_t>(m_height);
+    if (m_levelsDb.empty()) {
+        sono.ColumnOfSamples(block.data(), m_layout.points, m_layout.sampleRate);
+        sono.Colour(m_palette, m_background, colours);
+    } else {
+        const std::vector<double>& spectrum = sono.Spectrum(block.data(), m_layout.points);
+        sono.Column(spectrum.data(), spectrum.size(), m_layout.sampleRate);
+        sono.Colour(m_palette, m_background, colours);
         const std::vector<double>& levels =
             sono.ColumnDb(spectrum.data(), spectrum.size(), m_layout.sampleRate);
         std::copy(

@@ -98,6 +98,51 @@ TEST(Sonogram, LevelsOfAWholeColumnAreThoseOfLevelBitForBit) {
         }
 }
 
+// The whole-sound sonogram goes from samples to a column in one step; its levels must be those
+// of the column made from the spectrum, to the last bit, on every scale.
+TEST(Sonogram, AColumnStraightFromTheSamplesIsTheColumnOfTheirSpectrum) {
+    constexpr int kRate = 44100;
+    std::vector<std::vector<double>> signals;
+    for (int points : {8, 64, 1024}) {
+        std::vector<double> chirp(static_cast<std::size_t>(points)), noise(chirp.size()),
+            dc(chirp.size(), 300.0), nyquist(chirp.size()), silence(chirp.size(), 0.0);
+        unsigned seed = 12345;
+        for (std::size_t i = 0; i < chirp.size(); ++i) {
+            const double t = static_cast<double>(i) / kRate;
+            chirp[i] = std::round(12000.0 * std::sin(2 * M_PI * (200.0 * t + 4.0e6 * t * t)));
+            seed = seed * 1103515245u + 12345u;
+            noise[i] = static_cast<double>(static_cast<int>(seed >> 16) % 2001 - 1000);
+            nyquist[i] = i % 2 ? -5000.0 : 5000.0;
+        }
+        for (auto* signal : {&chirp, &noise, &dc, &nyquist, &silence}) signals.push_back(*signal);
+    }
+    for (bool freqLinear : {true, false})
+        for (bool ampLinear : {false, true})
+            for (bool smooth : {false, true})
+                for (int bottom : {20, 0, -10})
+                    for (int height : {7, 100, 700}) {
+                        SonogramScale scale = Scale(freqLinear, ampLinear);
+                        scale.smooth = smooth;
+                        scale.bottomCutHz = bottom;
+                        scale.topCutkHz = 22;
+                        Sonogram viaSpectrum, straight;
+                        viaSpectrum.SetScale(scale, height);
+                        straight.SetScale(scale, height);
+                        for (const std::vector<double>& x : signals) {
+                            const int n = static_cast<int>(x.size());
+                            const std::vector<double>& spectrum = viaSpectrum.Spectrum(x.data(), n);
+                            const std::vector<float> expected =
+                                viaSpectrum.Column(spectrum.data(), spectrum.size(), kRate);
+                            const std::vector<float>& column = straight.ColumnOfSamples(x.data(), n, kRate);
+                            ASSERT_EQ(column.size(), expected.size());
+                            ASSERT_EQ(
+                                std::memcmp(column.data(), expected.data(), column.size() * sizeof(float)), 0)
+                                << "points " << n << " height " << height << " linear " << freqLinear
+                                << ampLinear << " smooth " << smooth << " bottom " << bottom;
+                        }
+                    }
+}
+
 TEST(Sonogram, PalettesRunFromTheBackgroundToRed) {
     const Sonogram::Palette& colour1 = Sonogram::Colours(true);
     const Sonogram::Palette& colour2 = Sonogram::Colours(false);
