@@ -98,6 +98,37 @@ TEST_F(AnalysisWindow, ControlLimitsAndCouplings) {
     EXPECT_EQ(View().Parameters().referenzLyaMax, 700);
 }
 
+// What the window lets a user type stays within the ranges a profile and the command line
+// keep: a number beyond a key's range (here one that would take gigabytes or hours) becomes its
+// largest, and a number that is none changes nothing.
+TEST_F(AnalysisWindow, TypedNumbersBeyondAKeysRangeBecomeItsLargest) {
+    DocumentTestAccess::SelectedSamples(doc) = HenonSeries(3000);
+    struct Case {
+        AnalysisMode mode;
+        int control;
+        const char* typed;
+        const char* shown;
+    };
+    const std::vector<Case> cases = {
+        {AnalysisMode::CorrelationDimension, AnalysisView::kRadii, "10000000", "1000"},
+        {AnalysisMode::CorrelationDimension, AnalysisView::kMaxDimension, "100000", "50"},
+        {AnalysisMode::CorrelationDimension, AnalysisView::kTau, "2147483648", "1000"},
+        {AnalysisMode::LargestExponent, AnalysisView::kRadii, "100000", "100"},
+        {AnalysisMode::LargestExponent, AnalysisView::kIterations, "99999999999", "1000"},
+        {AnalysisMode::LargestExponent, AnalysisView::kRadiusMax, "1e300", "1e+09"},
+        {AnalysisMode::LargestExponent, AnalysisView::kRadiusMin, "inf", "0.001"},
+        {AnalysisMode::Spectrum, AnalysisView::kRadiusMin, "nan", "0.001"},
+        {AnalysisMode::Spectrum, AnalysisView::kCount, "1000000", "3000"},  // within the points
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        View().OnMode(c.mode);
+        View().OnEdit(AnalysisView::kPoints, QStringLiteral("3000"));
+        View().OnEdit(c.control, QString::fromLatin1(c.typed));
+        EXPECT_EQ(View().Value(c.control), QString::fromLatin1(c.shown));
+    }
+}
+
 TEST_F(AnalysisWindow, ANewSelectionBringsItsLengthIntoTheBarAndAClearedOneLeavesIt) {
     std::vector<int> ramp(3000);
     for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<int>(i % 1000);

@@ -141,6 +141,45 @@ double* AnalysisView::DoubleField(int control) {
     return nullptr;
 }
 
+const SettingDescriptor* AnalysisView::KeyOf(int control) const {
+    const AnalysisMode mode = m_params.mode;
+    const char* key = nullptr;
+    switch (control) {
+        case kTau:
+            key = ByMode(mode, "IniAnalyseTauLya", "IniAnalyseTauLyaMax", "IniAnalyseTauKorr");
+            break;
+        case kPoints:
+            key = ByMode(mode, "IniAnalyseNumPointsLya", "IniAnalyseNumPointsLyaMax",
+                         "IniAnalyseNumPointsKorr");
+            break;
+        case kDimension:
+            key = ByMode(mode, "IniAnalyseDimLya", "IniAnalyseMinDimDoneMaxLya", "IniAnalyseDimKorr");
+            break;
+        case kMaxDimension:
+            key = ByMode(mode, "IniAnalyseMaxDimLya", "IniAnalyseMaxDimDoneMaxLya", "IniAnalyseMaxDimKorr");
+            break;
+        case kCount:
+            key = ByMode(mode, "IniAnalyseIterLya", "IniAnalyseReferenzLyaMax", "IniAnalyseIterKorr");
+            break;
+        case kRadii:
+            key = ByMode(mode, "IniAnalyseNumberOfLya", "IniAnalyseNumberOfLyaMax", "IniAnalyseNumberOfKorr");
+            break;
+        case kIterations:
+            key = "IniAnalyseIterLyaMax";
+            break;
+        case kRadiusMin:
+            key = ByMode(mode, "IniAnalyseRadiusMinLya", "IniAnalyseRadiusMinLyaMax",
+                         "IniAnalyseRadiusMinKorr");
+            break;
+        case kRadiusMax:
+            key = ByMode<const char*>(mode, nullptr, "IniAnalyseRadiusMaxLyaMax", "IniAnalyseRadiusMaxKorr");
+            break;
+        default:
+            break;
+    }
+    return key ? &AnalysisSettings::Key(key) : nullptr;
+}
+
 QString AnalysisView::Value(int control) const {
     auto* self = const_cast<AnalysisView*>(this);
     if (const double* d = self->DoubleField(control)) return QString::number(*d, 'g', 3);
@@ -169,18 +208,27 @@ void AnalysisView::OnMode(AnalysisMode mode) {
 }
 
 void AnalysisView::OnEdit(int control, const QString& text) {
+    // A number beyond the key's range would ask for more memory or time than the machine has
+    // (a profile or the command line cannot set it either): it becomes the largest one. Numbers
+    // below the range stay, so that Calculate can say what is missing.
+    const SettingDescriptor* key = KeyOf(control);
     if (double* d = DoubleField(control)) {
         bool ok = false;
-        const double value = text.trimmed().toDouble(&ok);
-        if (ok) *d = value;
+        double value = text.trimmed().toDouble(&ok);
+        if (ok && std::isfinite(value)) {
+            if (key && key->HasRange()) value = std::min(value, key->maximum);
+            *d = value;
+        }
         Changed();
         return;
     }
     int* field = IntField(control);
     if (!field) return;
     bool ok = false;
-    int value = text.trimmed().toInt(&ok);
-    if (!ok) value = 0;
+    const qlonglong typed = text.trimmed().toLongLong(&ok);
+    const int largest = key && key->HasRange() ? key->Maximum() : std::numeric_limits<int>::max();
+    int value =
+        ok ? static_cast<int>(std::clamp<qlonglong>(typed, std::numeric_limits<int>::min(), largest)) : 0;
     switch (control) {
         case kDimension:
             value = std::clamp(value, 2, DimensionSliderMaximum());

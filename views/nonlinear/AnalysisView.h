@@ -126,6 +126,8 @@ private:
     void Changed();
     int* IntField(int control);
     double* DoubleField(int control);
+    // The profile key behind a control in the current mode (with its range), or null.
+    const SettingDescriptor* KeyOf(int control) const;
     void ClampCounts();
     bool SelectionTooShort() const;
     // Why the mode's counts leave nothing to calculate (a count of 0 radii...); empty if they do not.
