@@ -266,10 +266,10 @@ double SoundDocument::Sample(std::uint32_t i) const {
 // Wave files
 
 QString SoundDocument::TempMonoPath() {
-    return TemporaryFolder() + QStringLiteral("~TempWaveMono.wav");
+    return RunFolder() + QStringLiteral("~TempWaveMono.wav");
 }
 QString SoundDocument::TempWavePath() {
-    return TemporaryFolder() + QStringLiteral("~TempWave.wav");
+    return RunFolder() + QStringLiteral("~TempWave.wav");
 }
 
 void SoundDocument::StopPlaybackForOpen() {

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <map>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -112,4 +113,17 @@ QString TemporaryFolder() {
     QDir().mkpath(cache);
     MakePrivateFolder(cache);
     return cache + u'/';
+}
+
+QString RunFolder() {
+    static std::mutex lock;
+    static std::map<QString, std::unique_ptr<QTemporaryDir>> runs;  // by the temporary folder they lie in
+    const std::lock_guard<std::mutex> hold(lock);
+    const QString parent = TemporaryFolder();
+    std::unique_ptr<QTemporaryDir>& run = runs[parent];
+    // Made anew if something (a cleaner of the temporary folder) took it away meanwhile.
+    if (!run || !run->isValid() || !QFileInfo(run->path()).isDir())
+        run = std::make_unique<QTemporaryDir>(parent + QStringLiteral("run-XXXXXX"));
+    if (run->isValid() && MakePrivateFolder(run->path())) return WithSlash(run->path());
+    return parent;  // no folder of its own to be had: the user's private one
 }

@@ -13,6 +13,11 @@ void SetProgramFolder(const QString& folder);
 // temporary folder, made and kept private (mode 0700, owned by the user, not a link); when that
 // name is taken by someone else, a fresh private folder for this run.
 QString TemporaryFolder();
+// The folder for the temporary files of this run alone (the copies of the sound it plays and
+// reads back), ending with "/": a fresh private folder inside TemporaryFolder(), removed when the
+// program ends, so that two Kalvo windows or scripts at the same time never overwrite each
+// other's copy.
+QString RunFolder();
 // Makes path a folder that only this user can use, or checks that it is one; false when the name
 // belongs to something else (another user's folder, a link, a file, a folder others may write to).
 bool MakePrivateFolder(const QString& path);

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "tests/support/DocFixture.h"
+#include "tests/support/KalvoProcess.h"
 #include "tests/support/SharedTemp.h"
 
 using namespace test;
@@ -45,4 +49,37 @@ TEST_F(TemporaryFiles, ASecondAccountOpensStereoAndHighRateFilesAndGetsItsOwnHel
     EXPECT_TRUE(page.startsWith(folder)) << page.toStdString();
     EXPECT_FALSE(ReadFile(page).contains("planted"));
     EXPECT_EQ(ReadFile(planted), QByteArray("<html>planted</html>"));  // theirs, untouched
+}
+
+// Two Kalvo runs at the same time (two windows, or scripts side by side) each read back their own
+// copies of the sound: what another run keeps under the same names in this user's temporary folder
+// is neither read nor overwritten, and a run takes its own folder away when it ends.
+TEST_F(TemporaryFiles, RunsAtTheSameTimeKeepTheirCopiesApart) {
+    SharedTemp shared;
+    ASSERT_TRUE(shared.IsValid());
+    const QString folder = TemporaryFolder();
+    const QByteArray theirs = Mono16(44100, {7, 7, 7, 7});
+    const QStringList names = {QStringLiteral("~TempWave.wav"), QStringLiteral("~TempWaveMono.wav")};
+    for (const QString& name : names) ASSERT_TRUE(WriteFile(folder + name, theirs));
+
+    ui.channels.push_back(0);
+    ASSERT_TRUE(
+        doc.OpenSoundFile(Write(QStringLiteral("stereo.wav"), Wave(2, 44100, 16, Pcm16({1, -1, 2, -2})))));
+    EXPECT_EQ(Samples(), (std::vector<double>{-1, -2}));
+    ASSERT_TRUE(doc.OpenTimeSeriesFile(Write(QStringLiteral("series.dat"), "1 2 3 4")));
+    EXPECT_EQ(Samples().size(), 4u);
+    for (const QString& name : names) EXPECT_EQ(ReadFile(folder + name), theirs) << name.toStdString();
+    const QString ours = QFileInfo(SoundDocument::TempWavePath()).path() + u'/';
+    EXPECT_NE(ours, folder);
+    EXPECT_TRUE(ours.startsWith(folder)) << ours.toStdString();
+    EXPECT_EQ(PrivateModeOf(ours), 0700);
+
+    // A script run in the same folder: its own folder is gone when it has ended, ours stays.
+    const KalvoRun run =
+        RunKalvo({QStringLiteral("--export"), QStringLiteral("timeseries"), QStringLiteral("--open"),
+                  Write(QStringLiteral("run.dat"), "1 2 3 4 5 6")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("run-*")}, QDir::Dirs),
+              QStringList{QFileInfo(ours.chopped(1)).fileName()});
+    for (const QString& name : names) EXPECT_EQ(ReadFile(folder + name), theirs) << name.toStdString();
 }
