@@ -1,6 +1,7 @@
 #include "platform/ProgramFolder.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -115,6 +117,25 @@ QString TemporaryFolder() {
     return cache + u'/';
 }
 
+namespace {
+
+// A run's folder is named after its process: "run-<pid>-XXXXXX". The folders of runs that ended
+// without removing theirs (killed, or crashed) would pile up copies of whole sounds; they go when
+// the next run makes its own.
+void RemoveFoldersOfEndedRuns(const QString& parent) {
+    const QStringList names =
+        QDir(parent).entryList({QStringLiteral("run-*-*")}, QDir::Dirs | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        bool ok = false;
+        const long long pid = name.section(u'-', 1, 1).toLongLong(&ok);
+        if (!ok || pid <= 0 || pid > std::numeric_limits<pid_t>::max()) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM) continue;  // still running
+        QDir(parent + name).removeRecursively();
+    }
+}
+
+}  // namespace
+
 QString RunFolder() {
     static std::mutex lock;
     static std::map<QString, std::unique_ptr<QTemporaryDir>> runs;  // by the temporary folder they lie in
@@ -122,8 +143,12 @@ QString RunFolder() {
     const QString parent = TemporaryFolder();
     std::unique_ptr<QTemporaryDir>& run = runs[parent];
     // Made anew if something (a cleaner of the temporary folder) took it away meanwhile.
-    if (!run || !run->isValid() || !QFileInfo(run->path()).isDir())
-        run = std::make_unique<QTemporaryDir>(parent + QStringLiteral("run-XXXXXX"));
+    if (!run || !run->isValid() || !QFileInfo(run->path()).isDir()) {
+        RemoveFoldersOfEndedRuns(parent);
+        run = std::make_unique<QTemporaryDir>(parent + QStringLiteral("run-") +
+                                              QString::number(QCoreApplication::applicationPid()) +
+                                              QStringLiteral("-XXXXXX"));
+    }
     if (run->isValid() && MakePrivateFolder(run->path())) return WithSlash(run->path());
     return parent;  // no folder of its own to be had: the user's private one
 }

@@ -74,12 +74,22 @@ TEST_F(TemporaryFiles, RunsAtTheSameTimeKeepTheirCopiesApart) {
     EXPECT_TRUE(ours.startsWith(folder)) << ours.toStdString();
     EXPECT_EQ(PrivateModeOf(ours), 0700);
 
+    // A run that was killed left its folder; it goes when the next run makes its own, while
+    // that of a run still going stays.
+    const QString ended = folder + QStringLiteral("run-2147483646-abcdef");
+    const QString going = folder + QStringLiteral("run-1-abcdef");
+    ASSERT_TRUE(QDir().mkpath(ended) && QDir().mkpath(going));
+    ASSERT_TRUE(WriteFile(ended + QStringLiteral("/~TempWave.wav"), theirs));
+
     // A script run in the same folder: its own folder is gone when it has ended, ours stays.
     const KalvoRun run =
         RunKalvo({QStringLiteral("--export"), QStringLiteral("timeseries"), QStringLiteral("--open"),
                   Write(QStringLiteral("run.dat"), "1 2 3 4 5 6")});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("run-*")}, QDir::Dirs),
-              QStringList{QFileInfo(ours.chopped(1)).fileName()});
+    QStringList left = QDir(folder).entryList({QStringLiteral("run-*")}, QDir::Dirs);
+    left.sort();
+    QStringList expected = {QFileInfo(ours.chopped(1)).fileName(), QStringLiteral("run-1-abcdef")};
+    expected.sort();
+    EXPECT_EQ(left, expected);
     for (const QString& name : names) EXPECT_EQ(ReadFile(folder + name), theirs) << name.toStdString();
 }
