@@ -219,6 +219,13 @@ int main(int argc, char** argv) {
     const unsigned all = std::max(1u, std::thread::hardware_concurrency());
     // Every calculation on all cores (threads 0), then on one thread and on as many as there are.
     const std::vector<unsigned> threadCounts = {0u, 1u, all};
+    // A line per calculation; threads=N only where the count was given rather than all cores.
+    auto report = [n](const char* calc, unsigned threads, double ms) {
+        if (threads == 0)
+            std::printf("nonlinear calc=%s n=%zu ms=%.1f\n", calc, n, ms);
+        else
+            std::printf("nonlinear calc=%s n=%zu threads=%u ms=%.1f\n", calc, n, threads, ms);
+    };
     for (unsigned threads : threadCounts) {
         const double maxlyap = MedianMs(
             [&] {
@@ -229,10 +236,7 @@ int main(int argc, char** argv) {
                 return engine.Calc_Max_Lyap_Exponent(series.data(), n).has_value();
             },
             7);
-        if (threads == 0)
-            std::printf("nonlinear calc=maxlyap n=%zu ms=%.1f\n", n, maxlyap);
-        else
-            std::printf("nonlinear calc=maxlyap n=%zu threads=%u ms=%.1f\n", n, threads, maxlyap);
+        report("maxlyap", threads, maxlyap);
 
         const double spectrum = MedianMs(
             [&] {
@@ -248,10 +252,7 @@ int main(int argc, char** argv) {
                 return true;
             },
             5);
-        if (threads == 0)
-            std::printf("nonlinear calc=lyapspec n=%zu ms=%.1f\n", n, spectrum);
-        else
-            std::printf("nonlinear calc=lyapspec n=%zu threads=%u ms=%.1f\n", n, threads, spectrum);
+        report("lyapspec", threads, spectrum);
 
         const double corrdim = MedianMs(
             [&] {
@@ -262,10 +263,7 @@ int main(int argc, char** argv) {
                 return engine.CalcCorrDim(series.data(), n).has_value();
             },
             7);
-        if (threads == 0)
-            std::printf("nonlinear calc=corrdim n=%zu ms=%.1f\n", n, corrdim);
-        else
-            std::printf("nonlinear calc=corrdim n=%zu threads=%u ms=%.1f\n", n, threads, corrdim);
+        report("corrdim", threads, corrdim);
         std::fflush(stdout);
     }
 

@@ -110,73 +110,86 @@ void AnalysisView::Changed() {
 // ---------------------------------------------------------------------------------------------
 // Controls
 
-int* AnalysisView::IntField(int control) {
-    AnalysisSettings& p = m_params;
-    const AnalysisMode mode = p.mode;
-    switch (control) {
-        case kTau:
-            return ByMode(mode, &p.tauLya, &p.tauLyaMax, &p.tauKorr);
-        case kPoints:
-            return ByMode(mode, &p.numPointsLya, &p.numPointsLyaMax, &p.numPointsKorr);
-        case kDimension:
-            return ByMode(mode, &p.dimLya, &p.minDimDoneMaxLya, &p.dimKorr);
-        case kMaxDimension:
-            return ByMode(mode, &p.maxDimLya, &p.maxDimDoneMaxLya, &p.maxDimKorr);
-        case kCount:
-            return ByMode(mode, &p.iterLya, &p.referenzLyaMax, &p.iterKorr);
-        case kRadii:
-            return ByMode(mode, &p.numberOfLya, &p.numberOfLyaMax, &p.numberOfKorr);
-        case kIterations:
-            return &p.iterLyaMax;
-        default:
-            return nullptr;
-    }
-}
+namespace {
 
-double* AnalysisView::DoubleField(int control) {
-    AnalysisSettings& p = m_params;
-    if (control == kRadiusMin) return ByMode(p.mode, &p.radiusMinLya, &p.radiusMinLyaMax, &p.radiusMinKorr);
+// What each control of the bar edits in each mode: a member of the settings and its profile key
+// (with its range), for the spectrum, the largest exponent and the correlation dimension; none
+// where the mode has no such setting.
+template <class T>
+struct PerMode {
+    T spectrum{}, largestExponent{}, correlationDimension{};
+    T Of(AnalysisMode mode) const { return ByMode(mode, spectrum, largestExponent, correlationDimension); }
+};
+struct ControlSetting {
+    int control;
+    PerMode<int AnalysisSettings::*> ints;
+    PerMode<double AnalysisSettings::*> doubles;
+    PerMode<const char*> keys;
+};
+using S = AnalysisSettings;
+const ControlSetting kControlSettings[] = {
+    {AnalysisView::kTau,
+     {&S::tauLya, &S::tauLyaMax, &S::tauKorr},
+     {},
+     {"IniAnalyseTauLya", "IniAnalyseTauLyaMax", "IniAnalyseTauKorr"}},
+    {AnalysisView::kPoints,
+     {&S::numPointsLya, &S::numPointsLyaMax, &S::numPointsKorr},
+     {},
+     {"IniAnalyseNumPointsLya", "IniAnalyseNumPointsLyaMax", "IniAnalyseNumPointsKorr"}},
+    {AnalysisView::kDimension,
+     {&S::dimLya, &S::minDimDoneMaxLya, &S::dimKorr},
+     {},
+     {"IniAnalyseDimLya", "IniAnalyseMinDimDoneMaxLya", "IniAnalyseDimKorr"}},
+    {AnalysisView::kMaxDimension,
+     {&S::maxDimLya, &S::maxDimDoneMaxLya, &S::maxDimKorr},
+     {},
+     {"IniAnalyseMaxDimLya", "IniAnalyseMaxDimDoneMaxLya", "IniAnalyseMaxDimKorr"}},
+    {AnalysisView::kCount,
+     {&S::iterLya, &S::referenzLyaMax, &S::iterKorr},
+     {},
+     {"IniAnalyseIterLya", "IniAnalyseReferenzLyaMax", "IniAnalyseIterKorr"}},
+    {AnalysisView::kRadii,
+     {&S::numberOfLya, &S::numberOfLyaMax, &S::numberOfKorr},
+     {},
+     {"IniAnalyseNumberOfLya", "IniAnalyseNumberOfLyaMax", "IniAnalyseNumberOfKorr"}},
+    {AnalysisView::kIterations,
+     {&S::iterLyaMax, &S::iterLyaMax, &S::iterLyaMax},
+     {},
+     {"IniAnalyseIterLyaMax", "IniAnalyseIterLyaMax", "IniAnalyseIterLyaMax"}},
+    {AnalysisView::kRadiusMin,
+     {},
+     {&S::radiusMinLya, &S::radiusMinLyaMax, &S::radiusMinKorr},
+     {"IniAnalyseRadiusMinLya", "IniAnalyseRadiusMinLyaMax", "IniAnalyseRadiusMinKorr"}},
     // The spectrum has no largest radius.
-    if (control == kRadiusMax) return ByMode<double*>(p.mode, nullptr, &p.radiusMaxLyaMax, &p.radiusMaxKorr);
+    {AnalysisView::kRadiusMax,
+     {},
+     {nullptr, &S::radiusMaxLyaMax, &S::radiusMaxKorr},
+     {nullptr, "IniAnalyseRadiusMaxLyaMax", "IniAnalyseRadiusMaxKorr"}},
+};
+
+const ControlSetting* SettingOf(int control) {
+    for (const ControlSetting& c : kControlSettings)
+        if (c.control == control) return &c;
     return nullptr;
 }
 
+}  // namespace
+
+int* AnalysisView::IntField(int control) {
+    const ControlSetting* c = SettingOf(control);
+    const auto member = c ? c->ints.Of(m_params.mode) : nullptr;
+    return member ? &(m_params.*member) : nullptr;
+}
+
+double* AnalysisView::DoubleField(int control) {
+    const ControlSetting* c = SettingOf(control);
+    const auto member = c ? c->doubles.Of(m_params.mode) : nullptr;
+    return member ? &(m_params.*member) : nullptr;
+}
+
 const SettingDescriptor* AnalysisView::KeyOf(int control) const {
-    const AnalysisMode mode = m_params.mode;
-    const char* key = nullptr;
-    switch (control) {
-        case kTau:
-            key = ByMode(mode, "IniAnalyseTauLya", "IniAnalyseTauLyaMax", "IniAnalyseTauKorr");
-            break;
-        case kPoints:
-            key = ByMode(mode, "IniAnalyseNumPointsLya", "IniAnalyseNumPointsLyaMax",
-                         "IniAnalyseNumPointsKorr");
-            break;
-        case kDimension:
-            key = ByMode(mode, "IniAnalyseDimLya", "IniAnalyseMinDimDoneMaxLya", "IniAnalyseDimKorr");
-            break;
-        case kMaxDimension:
-            key = ByMode(mode, "IniAnalyseMaxDimLya", "IniAnalyseMaxDimDoneMaxLya", "IniAnalyseMaxDimKorr");
-            break;
-        case kCount:
-            key = ByMode(mode, "IniAnalyseIterLya", "IniAnalyseReferenzLyaMax", "IniAnalyseIterKorr");
-            break;
-        case kRadii:
-            key = ByMode(mode, "IniAnalyseNumberOfLya", "IniAnalyseNumberOfLyaMax", "IniAnalyseNumberOfKorr");
-            break;
-        case kIterations:
-            key = "IniAnalyseIterLyaMax";
-            break;
-        case kRadiusMin:
-            key = ByMode(mode, "IniAnalyseRadiusMinLya", "IniAnalyseRadiusMinLyaMax",
-                         "IniAnalyseRadiusMinKorr");
-            break;
-        case kRadiusMax:
-            key = ByMode<const char*>(mode, nullptr, "IniAnalyseRadiusMaxLyaMax", "IniAnalyseRadiusMaxKorr");
-            break;
-        default:
-            break;
-    }
+    const ControlSetting* c = SettingOf(control);
+    const char* key = c ? c->keys.Of(m_params.mode) : nullptr;
     return key ? &AnalysisSettings::Key(key) : nullptr;
 }
 
