@@ -87,18 +87,14 @@ QString RangeEndText(double end) {
 // Whether a --set value is one the setting can take; error says why not. A number setting takes
 // a number within its range only: a value beyond it could ask for gigabytes or hours.
 bool SettingTextFits(const ProfileSettings::SettingKey& key, const QString& text, QString* error) {
-    if (!ProfileSettings::IsNumberKey(key)) return true;
-    const std::optional<double> number = ProfileSettings::NumberFromText(key, text);
-    if (key.HasRange() && (!number || !key.InRange(*number))) {
+    if (ProfileSettings::TakesText(key, text)) return true;
+    if (key.HasRange()) {
         *error = Str(StringId::SettingTakesNumberFrom, QString::fromLatin1(key.key),
                      RangeEndText(key.minimum), RangeEndText(key.maximum), text);
         return false;
     }
-    if (!number) {
-        *error = Str(kMsgSettingNotFinite, QString::fromLatin1(key.key), text);
-        return false;
-    }
-    return true;
+    *error = Str(kMsgSettingNotFinite, QString::fromLatin1(key.key), text);
+    return false;
 }
 
 // Loads the file of the command line as the open commands do; false (the user was told) when it fails.
@@ -487,8 +483,7 @@ int RunExport(const CommandLine& cmd, QByteArray* text) {
         return 0;
     }
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
-    std::fflush(stdout);
-    return 0;
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;  // a full disk is no success
 }
 
 int RunRender(const CommandLine& cmd) {

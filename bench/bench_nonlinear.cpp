@@ -16,7 +16,8 @@
 // run of each calculation against TISEAN's program for the same work, both command lines first:
 //   nonlinear command kalvo|tisean calc=<...>: <command line>
 //   nonlinear whole calc=<...> n=<n> ms=<median wall> cpu_ms=<median CPU> tisean_ms=<...>
-//     tisean_cpu_ms=<...> ratio=<ms / tisean_ms>
+//     tisean_cpu_ms=<...> ratio=<ms / tisean_ms> window_ms=<the same run by kalvo-window itself>
+// ("kalvo" answers these runs itself; window_ms shows what loading the window libraries would add).
 
 #include "analysis/LyapunovKantz.h"
 #include "tests/support/ChaoticSeries.h"
@@ -189,11 +190,14 @@ void CompareWithPeers(const QString& folder) {
     for (const Case& c : cases) {
         std::printf("nonlinear command kalvo calc=%s: %s\n", c.calc, qPrintable(c.ours.join(u' ')));
         std::printf("nonlinear command tisean calc=%s: %s\n", c.calc, qPrintable(c.theirs.join(u' ')));
-        const WholeRun ours = Whole(c.ours, 5), theirs = Whole(c.theirs, 5);
-        if (ours.ms < 0 || theirs.ms < 0) continue;
+        QStringList window = c.ours;
+        window[0] = QStringLiteral(KALVO_BUILD_DIR "/kalvo-window");
+        const WholeRun ours = Whole(c.ours, 5), theirs = Whole(c.theirs, 5), whole = Whole(window, 5);
+        if (ours.ms < 0 || theirs.ms < 0 || whole.ms < 0) continue;
         std::printf(
-            "nonlinear whole calc=%s n=%d ms=%.1f cpu_ms=%.1f tisean_ms=%.1f tisean_cpu_ms=%.1f ratio=%.2f\n",
-            c.calc, c.n, ours.ms, ours.cpu, theirs.ms, theirs.cpu, ours.ms / theirs.ms);
+            "nonlinear whole calc=%s n=%d ms=%.1f cpu_ms=%.1f tisean_ms=%.1f tisean_cpu_ms=%.1f "
+            "ratio=%.2f window_ms=%.1f\n",
+            c.calc, c.n, ours.ms, ours.cpu, theirs.ms, theirs.cpu, ours.ms / theirs.ms, whole.ms);
         std::fflush(stdout);
     }
 }

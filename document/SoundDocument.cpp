@@ -21,6 +21,7 @@
 #include "document/Mp3Converter.h"
 #include "document/PartFile.h"
 #include "document/RiffWave.h"
+#include "document/TimeSeriesText.h"
 #include "document/WaveLoader.h"
 #include "platform/ProgramFolder.h"
 #include "platform/UserInterface.h"
@@ -724,76 +725,6 @@ bool SoundDocument::OpenTimeSeriesFile(const QString& path) {
     return ok;
 }
 
-std::optional<double> SoundDocument::ParseTimeSeriesNumber(std::string_view token) {
-    std::string text(token);
-    // German spreadsheets write one decimal comma where C writes a point.
-    if (const std::size_t comma = text.find(','); comma != std::string::npos) {
-        if (text.find(',', comma + 1) != std::string::npos || text.find('.') != std::string::npos)
-            return std::nullopt;
-        text[comma] = '.';
-    }
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    if (p < end && *p == '+') ++p;
-    double value = 0.0;
-    const auto result = std::from_chars(p, end, value, std::chars_format::general);
-    if (result.ptr != end || result.ptr == p) return std::nullopt;
-    if (result.ec == std::errc::result_out_of_range) {
-        // Too small for a double is 0; too large is no number this program can scale.
-        const std::size_t e = text.find_first_of("eE");
-        if (e != std::string::npos && e + 1 < text.size() && text[e + 1] == '-') return 0.0;
-        return std::nullopt;
-    }
-    if (result.ec != std::errc() || !std::isfinite(value)) return std::nullopt;  // "nan", "inf"
-    return value;
-}
-
-std::vector<double> SoundDocument::ParseTimeSeries(const QByteArray& text, std::size_t* notNumbers) {
-    std::vector<double> values;
-    std::size_t skipped = 0;
-    const char* p = text.constData();
-    const char* const end = p + text.size();
-    const auto space = [](char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-    };
-    while (p < end) {
-        while (p < end && space(*p)) ++p;
-        const char* start = p;
-        while (p < end && !space(*p)) ++p;
-        if (start == p || *start == '#') continue;
-        if (const std::optional<double> v =
-                ParseTimeSeriesNumber(std::string_view(start, static_cast<std::size_t>(p - start))))
-            values.push_back(*v);
-        else
-            ++skipped;  // a word, a header or a broken number is no sample
-    }
-    if (notNumbers) *notNumbers = skipped;
-    return values;
-}
-
-std::vector<double> SoundDocument::ScaleTimeSeries(const std::vector<double>& values, double* unitsPerStep) {
-    double largest = 0.0;
-    bool negative = false;
-    for (double v : values) {
-        largest = std::max(largest, std::fabs(v));
-        negative = negative || v < 0.0;
-    }
-    std::vector<double> samples(values.size(), 0.0);
-    if (largest == 0.0) return samples;  // all zeros: silence
-    const double range = negative ? 32768.0 : 65536.0;
-    const double scale = range / largest;
-    if (unitsPerStep) *unitsPerStep = largest / range;
-    // A tiny largest value (below about 1e-304) makes the scale infinite; dividing first keeps
-    // every value in range, where multiplying would give infinities and NaN for zeros.
-    const bool divide = !std::isfinite(scale);
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        double v = std::trunc(divide ? values[i] / largest * range : values[i] * scale);
-        if (!negative) v -= 32768.0;
-        samples[i] = std::clamp(v, -32768.0, 32767.0);  // the largest value would wrap at +32768
-    }
-    return samples;
-}
-
 std::optional<std::vector<double>> SoundDocument::ReadTimeSeriesSamples(const QString& path,
                                                                         std::size_t* notNumbers,
                                                                         double* unitsPerStep) {
@@ -804,7 +735,7 @@ std::optional<std::vector<double>> SoundDocument::ReadTimeSeriesSamples(const QS
     }
     std::vector<double> samples;
     try {
-        samples = ScaleTimeSeries(ParseTimeSeries(file.readAll(), notNumbers), unitsPerStep);
+        samples = TimeSeriesText::Scale(TimeSeriesText::Parse(file.readAll(), notNumbers), unitsPerStep);
     } catch (const std::bad_alloc&) {
         ReportNoMemory(static_cast<std::uint64_t>(file.size()) * 2 * sizeof(double));
         return std::nullopt;

@@ -139,19 +139,12 @@ public:
     bool OpenTimeSeriesFile(const QString& path);
     bool ReadTimeSeries(const QString& path);
     bool LoadTimeSeriesAsWave(const std::vector<double>& samples);
-    // The numbers of a time series scaled to 16-bit samples; unitsPerStep (if given) receives
-    // how much of the numbers' own unit one sample step stands for.
-    static std::vector<double> ScaleTimeSeries(const std::vector<double>& values,
-                                               double* unitsPerStep = nullptr);
-    // The file's numbers, scaled; none (the user was told) when it cannot be read or holds no
-    // number. notNumbers, when given, counts the tokens that were not numbers; unitsPerStep as above.
+    // The file's numbers, scaled (see TimeSeriesText); none (the user was told) when it cannot be
+    // read or holds no number. notNumbers, when given, counts the tokens that were not numbers;
+    // unitsPerStep receives how much of the numbers' unit one sample step stands for.
     std::optional<std::vector<double>> ReadTimeSeriesSamples(const QString& path,
                                                              std::size_t* notNumbers = nullptr,
                                                              double* unitsPerStep = nullptr);
-    // Tokens separated by white space; "#..." tokens skipped; tokens that are no finite number
-    // are skipped too and counted in notNumbers. A lone decimal comma reads as a decimal point.
-    static std::vector<double> ParseTimeSeries(const QByteArray& text, std::size_t* notNumbers = nullptr);
-    static std::optional<double> ParseTimeSeriesNumber(std::string_view token);
 
     // ---- Spectrum. ----
     void ComputeSpectrum(int points);

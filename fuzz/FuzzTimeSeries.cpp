@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/SoundDocument.h"
+#include "document/TimeSeriesText.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzEnvironment.h"
 #include "platform/ScriptedUserInterface.h"
@@ -33,10 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray text = FuzzEnvironment::Bytes(data, size);
 
     std::size_t notNumbers = 0;
-    const std::vector<double> values = SoundDocument::ParseTimeSeries(text, &notNumbers);
+    const std::vector<double> values = TimeSeriesText::Parse(text, &notNumbers);
     FUZZ_CHECK(values.size() + notNumbers == CountEntries(text));
     for (double v : values) FUZZ_CHECK(std::isfinite(v));
-    const std::vector<double> samples = SoundDocument::ScaleTimeSeries(values);
+    const std::vector<double> samples = TimeSeriesText::Scale(values);
     FUZZ_CHECK(samples.size() == values.size());
     for (double s : samples) FUZZ_CHECK(s >= -32768.0 && s <= 32767.0);
 

@@ -210,6 +210,12 @@ bool ProfileSettings::SetSettingText(const QString& keyName, const QString& text
     return true;
 }
 
+bool ProfileSettings::TakesText(const SettingKey& key, const QString& text) {
+    if (!IsNumberKey(key)) return true;
+    const std::optional<double> number = NumberFromText(key, text);
+    return number && (!key.HasRange() || key.InRange(*number));
+}
+
 bool ProfileSettings::IsNumberKey(const SettingKey& key) {
     return VisitType(key, [](auto typed) { return !std::is_same_v<decltype(typed), QString>; });
 }

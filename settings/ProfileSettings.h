@@ -143,6 +143,10 @@ public:
     // not a whole number (an int key) or not a finite number, for a text key, or for a value
     // beyond what the key's type holds. The range is not checked.
     static std::optional<double> NumberFromText(const SettingKey& key, const QString& text);
+    // Whether the command line may set key to text: any text for a text key, for a number key a
+    // finite number of its type within its range. A value beyond the range could ask for
+    // gigabytes or hours.
+    static bool TakesText(const SettingKey& key, const QString& text);
     // Pulls a number setting into its key's range; a value that is not finite becomes the key's
     // default first. A profile cannot ask for more than the controls offer.
     void PullIntoRange(const SettingKey& key);

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cmath>
 
 #include "tests/support/WaveBytes.h"
 
@@ -70,7 +71,7 @@ TEST(Package, InstallsTheProgramItsDataAndDesktopFilesWithComputedDependencies) 
     ASSERT_EQ(RunTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), deb, root}).code, 0);
     const QStringList files = FilesBelow(root);
     for (const char* file :
-         {"/usr/bin/kalvo", "/usr/share/applications/io.github.kalvo.Kalvo.desktop",
+         {"/usr/bin/kalvo", "/usr/bin/kalvo-window", "/usr/share/applications/io.github.kalvo.Kalvo.desktop",
           "/usr/share/metainfo/io.github.kalvo.Kalvo.metainfo.xml",
           "/usr/share/icons/hicolor/scalable/apps/kalvo.svg",
           "/usr/share/kalvo/Profile/KalvoStandardProfil.ini", "/usr/share/kalvo/strings/strings.tsv",
@@ -107,6 +108,22 @@ TEST(Package, InstallsTheProgramItsDataAndDesktopFilesWithComputedDependencies) 
     const Output version = RunTool(kalvo, {QStringLiteral("--version")}, env);
     EXPECT_EQ(version.code, 0);
     EXPECT_TRUE(version.out.startsWith(QLatin1String("kalvo "))) << version.out.toStdString();
+    // An analysis table of a series, which kalvo answers itself: the same profiles, seeded into
+    // the same data folder, and the same table as the whole program's.
+    const QString series = dir.filePath(QStringLiteral("series.txt"));
+    QByteArray values;
+    for (int i = 0; i < 400; ++i) values += QByteArray::number(std::sin(0.3 * i) + 0.01 * (i % 7)) + '\n';
+    ASSERT_TRUE(test::WriteFile(series, values));
+    const QStringList table = {QStringLiteral("--export"), QStringLiteral("maxlyap"),
+                               QStringLiteral("--open"),   series,
+                               QStringLiteral("--set"),    QStringLiteral("IniAnalyseIterLyaMax=5")};
+    const Output quick = RunTool(kalvo, table, env);
+    EXPECT_EQ(quick.code, 0) << quick.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(
+        home + QStringLiteral("/.local/share/Kalvo/kalvo/Profile/KalvoStandardProfil.ini")));
+    const Output whole = RunTool(root + QStringLiteral("/usr/bin/kalvo-window"), table, env);
+    EXPECT_EQ(quick.out, whole.out);
+    EXPECT_EQ(quick.err, whole.err);
     const QString wave = dir.filePath(QStringLiteral("tone.wav"));
     ASSERT_TRUE(test::WriteFile(wave, test::Mono16(8000, test::Sine(440, 8000, 800, 8000))));
     const Output exported = RunTool(

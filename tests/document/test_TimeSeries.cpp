@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "document/TimeSeriesText.h"
 #include "tests/support/DocFixture.h"
 
 using namespace test;
@@ -26,29 +27,28 @@ TEST_F(TimeSeries, ScalingFillsTheSixteenBitRange) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(SoundDocument::ScaleTimeSeries(c.values), c.samples);
+        EXPECT_EQ(TimeSeriesText::Scale(c.values), c.samples);
     }
 }
 
 TEST_F(TimeSeries, TokensAreNumbersACommaIsADecimalPointAndTheRestIsLeftOutAndCounted) {
     std::size_t skipped = 0;
-    EXPECT_EQ(SoundDocument::ParseTimeSeries("1 2\r\n#skip 3\r\n\t-4.5e1 abc 7x\n#\n1e999 -1e999 nan inf +8",
-                                             &skipped),
-              (std::vector<double>{1, 2, 3, -45, 8}));
+    EXPECT_EQ(
+        TimeSeriesText::Parse("1 2\r\n#skip 3\r\n\t-4.5e1 abc 7x\n#\n1e999 -1e999 nan inf +8", &skipped),
+        (std::vector<double>{1, 2, 3, -45, 8}));
     EXPECT_EQ(skipped, 6u);  // abc, 7x, the two numbers beyond the doubles, nan and inf; "#" is a comment
     // German spreadsheets: one decimal comma is a decimal point; two, or a comma beside a point, are no
     // number.
-    EXPECT_EQ(SoundDocument::ParseTimeSeries("0,5\n1,5\n-2,25e1\n1,2,3\n1.000,5\n,\n", &skipped),
+    EXPECT_EQ(TimeSeriesText::Parse("0,5\n1,5\n-2,25e1\n1,2,3\n1.000,5\n,\n", &skipped),
               (std::vector<double>{0.5, 1.5, -22.5}));
     EXPECT_EQ(skipped, 3u);
     // Too small for a double is 0 and leaves the other values their scale.
-    const std::vector<double> tiny =
-        SoundDocument::ParseTimeSeries("1e-400 -3e-999 2 0.0000001e-320", &skipped);
+    const std::vector<double> tiny = TimeSeriesText::Parse("1e-400 -3e-999 2 0.0000001e-320", &skipped);
     EXPECT_EQ(tiny, (std::vector<double>{0, 0, 2, 0}));
     EXPECT_EQ(skipped, 0u);
-    EXPECT_EQ(SoundDocument::ScaleTimeSeries(tiny), (std::vector<double>{-32768, -32768, 32767, -32768}));
-    EXPECT_TRUE(SoundDocument::ParseTimeSeries("#only\n#comments\n").empty());
-    EXPECT_TRUE(SoundDocument::ParseTimeSeries("").empty());
+    EXPECT_EQ(TimeSeriesText::Scale(tiny), (std::vector<double>{-32768, -32768, 32767, -32768}));
+    EXPECT_TRUE(TimeSeriesText::Parse("#only\n#comments\n").empty());
+    EXPECT_TRUE(TimeSeriesText::Parse("").empty());
 }
 
 TEST_F(TimeSeries, ASeriesWithWordsLoadsItsNumbersAndSaysHowManyEntriesWereLeftOut) {

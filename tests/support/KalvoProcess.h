@@ -16,8 +16,9 @@ struct KalvoRun {
     QString err;
 };
 
-// childSetup runs in the child before the program starts (for example to limit its memory).
-inline KalvoRun RunKalvo(const QStringList& args, const std::function<void()>& childSetup = {}) {
+// Runs program (the program as the tests start it, or one beside it) with args.
+inline KalvoRun RunProgram(const QString& program, const QStringList& args,
+                           const std::function<void()>& childSetup = {}) {
     QProcess process;
     if (childSetup) process.setChildProcessModifier(childSetup);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -25,12 +26,17 @@ inline KalvoRun RunKalvo(const QStringList& args, const std::function<void()>& c
     env.remove(QStringLiteral("LANGUAGE"));
     env.remove(QStringLiteral("LC_ALL"));
     process.setProcessEnvironment(env);
-    process.start(KalvoExecutable(), args);
+    process.start(program, args);
     process.waitForFinished(60000);
     // A crash is never a clean exit code.
     const int code = process.exitStatus() == QProcess::CrashExit ? -1 : process.exitCode();
     return {code, QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};
+}
+
+// childSetup runs in the child before the program starts (for example to limit its memory).
+inline KalvoRun RunKalvo(const QStringList& args, const std::function<void()>& childSetup = {}) {
+    return RunProgram(KalvoExecutable(), args, childSetup);
 }
 
 }  // namespace test

@@ -101,11 +101,16 @@ inline void RestoreProgramFolder() {
 inline QString KalvoExecutable() {
     const QString built = QStringLiteral(KALVO_EXECUTABLE);
     if (PrivateFolder().isEmpty()) return built;
-    const QString own = PrivateProgramFolder() + QFileInfo(built).fileName();
-    if (!QFileInfo::exists(own)) {
+    // The program with the whole program it hands most runs to, which lies beside it.
+    QString own;
+    for (const QString& name : {QFileInfo(built).fileName(), QStringLiteral("kalvo-window")}) {
+        const QString from = QFileInfo(built).absolutePath() + u'/' + name;
+        const QString to = PrivateProgramFolder() + name;
+        if (own.isEmpty()) own = to;
+        if (QFileInfo::exists(to)) continue;
         const bool linked =
-            ::link(QFile::encodeName(built).constData(), QFile::encodeName(own).constData()) == 0;
-        detail::Require(linked || QFile::copy(built, own), "placing the program");
+            ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+        detail::Require(linked || QFile::copy(from, to), "placing the program");
     }
     return own;
 }

@@ -159,9 +159,10 @@ TEST_F(SonoView, SaveViewWritesTheNamedPictureAndClearAllDataEmptiesIt) {
 }
 
 TEST_F(SonoView, ARebuildRunsWithTheWindowAnsweringAndShowsItsProgress) {
-    // 1600 transforms of 65536 points: more than one slice of work on any machine.
-    Open(200000);
-    DocumentTestAccess::FftPoints(doc) = 65536;
+    // 1600 transforms of 262144 points, on every core: more than one look at the work on any
+    // machine (65536 points took less than one on two cores once the columns got fast).
+    Open(600000);
+    DocumentTestAccess::FftPoints(doc) = 262144;
     const auto view = Make(QSize(1625, 100));
     ASSERT_TRUE(view->StartRebuild());
     EXPECT_TRUE(doc.IsBusy());

@@ -16,9 +16,9 @@
 #include "views/common/ModuleWindows.h"
 #include "views/nonlinear/AnalysisFrame.h"
 #include "views/nonlinear/AnalysisSettings.h"
+#include "views/nonlinear/AnalysisTables.h"
 #include "views/nonlinear/AnalysisView.h"
 #include "views/nonlinear/LyapunovPlots.h"
-#include "views/spectral/FftExport.h"
 
 namespace {
 
@@ -26,8 +26,6 @@ constexpr int kCmdAnalysis = 32814;
 constexpr int kCmdShowAnalysis = 32824;
 constexpr int kTitleAnalysis = 136;
 constexpr int kTextTooShort = 61529;
-constexpr int kHeaderMaxLyap = 64225, kTextIteration = 64226, kHeaderCorrDim = 64227, kHeaderPlateau = 64228,
-              kTextKaplanYorke = 64223;
 
 std::pair<quint32, quint32> Selection(const ModuleContext& context, const ScriptRequest& request) {
     return request.selection.value_or(std::pair<quint32, quint32>(0, context.doc.SampleCount()));
@@ -68,66 +66,26 @@ bool Render(const ModuleContext& context, const ScriptRequest& request) {
                         [&](QPainter& painter, const QRect& rect) { view->OnDraw(painter, rect); });
 }
 
-QString Line(std::initializer_list<QString> cells) {
-    QString text;
-    for (const QString& cell : cells) {
-        if (!text.isEmpty()) text += u'\t';
-        text += cell;
-    }
-    return text + QLatin1String("\r\n");
-}
-
 std::optional<QString> ExportMaxLyap(const ModuleContext& context, const ScriptRequest& request) {
     const auto view = Calculated(context, request, AnalysisMode::LargestExponent);
     if (!view) return std::nullopt;
-    const MaxLyapResult& r = *view->MaxLyap();
-    QString text = Str(kHeaderMaxLyap);
-    // S has no value where no reference point had neighbours: its cell stays empty.
-    for (unsigned e = 0; e < r.epsDone; ++e)
-        for (unsigned d = r.mindim - 2; d <= r.maxdim - 2; ++d)
-            for (unsigned i = 0; i <= r.maxiter; ++i)
-                text += Line({SpreadsheetNumber(r.radii[e]), QString::number(d + 2), QString::number(i),
-                              r.HasValue(e, d, i) ? SpreadsheetNumber(r.Value(e, d, i)) : QString(),
-                              QString::number(r.Count(e, d, i))});
-    return text;
+    return MaxLyapTable(*view->MaxLyap());
 }
 
 std::optional<QString> ExportSpectrum(const ModuleContext& context, const ScriptRequest& request) {
     const auto view = Calculated(context, request, AnalysisMode::Spectrum);
     if (!view) return std::nullopt;
-    const LyapSpectrumResult& r = *view->Spectrum();
-    QString text = Str(kTextIteration);
-    for (unsigned i = 0; i < r.dimension; ++i) text += QStringLiteral("\tLambda%1").arg(i + 1);
-    text += QLatin1String("\r\n");
-    for (std::size_t row = 0; row < r.RowCount(); ++row) {
-        text += QString::number(row + 1);
-        for (unsigned i = 0; i < r.dimension; ++i) text += u'\t' + SpreadsheetNumber(r.Exponent(row, i));
-        text += QLatin1String("\r\n");
-    }
-    text += Line({Str(kTextKaplanYorke), SpreadsheetNumber(r.kaplanYorke)});
-    return text;
+    return LyapSpectrumTable(*view->Spectrum());
 }
 
 std::optional<QString> ExportCorrDim(const ModuleContext& context, const ScriptRequest& request) {
     const auto view = Calculated(context, request, AnalysisMode::CorrelationDimension);
     if (!view) return std::nullopt;
     const CorrDimResult& r = *view->CorrDim();
-    QString text = Str(kHeaderCorrDim);
-    // Empty cells where nothing was counted: no sum without pairs, no slope where a sum is 0.
-    for (std::size_t d = 0; d < r.curves.size(); ++d)
-        for (const CorrDimPoint& p : r.curves[d])
-            text += Line({QString::number(d + 1), SpreadsheetNumber(p.radius),
-                          p.hasSlope ? SpreadsheetNumber(p.slope) : QString(),
-                          p.hasSum ? SpreadsheetNumber(p.sum) : QString()});
-    if (view->FitFrom() != 0 && view->FitTo() != 0) {
-        const std::vector<double> plateaus =
-            LyapunovPlots::Plateaus(QRect(QPoint(0, 0), request.size), r, view->FitFrom(), view->FitTo());
-        text += Str(kHeaderPlateau);
-        for (std::size_t d = 0; d < plateaus.size(); ++d)
-            text += Line({QString::number(d + 1),
-                          std::isfinite(plateaus[d]) ? SpreadsheetNumber(plateaus[d]) : QString()});
-    }
-    return text;
+    if (view->FitFrom() == 0 || view->FitTo() == 0) return CorrDimTable(r, nullptr);
+    const std::vector<double> plateaus =
+        LyapunovPlots::Plateaus(QRect(QPoint(0, 0), request.size), r, view->FitFrom(), view->FitTo());
+    return CorrDimTable(r, &plateaus);
 }
 
 // The table of the calculation the profile chooses (IniAnalyseWhatIs).
@@ -160,9 +118,7 @@ void RegisterAnalysisModule() {
     window.icon = QStringLiteral("analysis");
     window.openOrder = 6;
     window.openFlag = "IniFensterAnalyse";
-    window.settings = {
-        {kPlaceWindowFlags + 3, {{"Fenster", "IniFensterAnalyse", &ProfileSettings::IniFensterAnalyse}}},
-        {kPlaceModuleSettings + 8, AnalysisSettings::Keys()}};
+    window.settings = AnalysisSettings::ProfileTables();
     ModuleWindows::Register(std::move(window));
 
     CommandLineModule analysis;

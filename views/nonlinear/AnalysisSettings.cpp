@@ -40,6 +40,11 @@ const std::vector<SettingDescriptor>& AnalysisSettings::Keys() {
     return keys;
 }
 
+std::vector<SettingTable> AnalysisSettings::ProfileTables() {
+    return {{kPlaceWindowFlags + 3, {{"Fenster", "IniFensterAnalyse", &ProfileSettings::IniFensterAnalyse}}},
+            {kPlaceModuleSettings + 8, Keys()}};
+}
+
 namespace {
 unsigned U(int v) {
     return v > 0 ? static_cast<unsigned>(v) : 0u;
@@ -128,4 +133,19 @@ std::size_t AnalysisSettings::Prepare(LyapunovKantz& engine, AnalysisMode calcul
     engine.SetParameters(U(iterKorr), U(maxDimKorr), U(dimKorr), U(tauKorr), U(numberOfKorr), radiusMinKorr,
                          radiusMaxKorr, LyapunovKantz::kCorrDim, 0);
     return std::min<std::size_t>(available, U(numPointsKorr));
+}
+
+std::optional<AnalysisSettings::Shortfall> AnalysisSettings::FirstShortfall(AnalysisMode m) const {
+    // The spectrum's 0 iterations and 0 neighbours stand for their defaults; the reference
+    // vectors' 0 for all of them. Each point of a slope curve joins two radii, and a curve needs
+    // two points.
+    std::vector<Shortfall> needed = {
+        {Count::Points, ByMode(m, numPointsLya, numPointsLyaMax, numPointsKorr), kFewestPoints}};
+    if (m == AnalysisMode::LargestExponent)
+        needed.insert(needed.end(), {{Count::Radii, numberOfLyaMax, 1}, {Count::Iterations, iterLyaMax, 1}});
+    if (m == AnalysisMode::CorrelationDimension)
+        needed.insert(needed.end(), {{Count::Radii, numberOfKorr, 3}, {Count::Pairs, iterKorr, 1}});
+    for (const Shortfall& n : needed)
+        if (n.value < n.fewest) return n;
+    return std::nullopt;
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <limits>
+#include <optional>
 
 #include "analysis/LyapunovKantz.h"
 
@@ -59,6 +60,8 @@ struct AnalysisSettings {
     static const std::vector<SettingDescriptor>& Keys();
 
     static const SettingDescriptor& Key(const char* key) { return FindDescriptor(Keys(), key); }
+    // The analysis window's keys as the profile holds them: its open flag and its settings.
+    static std::vector<SettingTable> ProfileTables();
 
     static AnalysisSettings From(const ProfileSettings& settings);
     void StoreInto(ProfileSettings& settings) const;
@@ -66,6 +69,17 @@ struct AnalysisSettings {
     // Sets the engine's parameters of the mode; returns how many samples of a selection of
     // `available` the calculation uses.
     std::size_t Prepare(LyapunovKantz& engine, AnalysisMode mode, std::size_t available) const;
+    // A count the calculation of a mode cannot do without, and the fewest it needs.
+    enum class Count { Points, Radii, Iterations, Pairs };
+    struct Shortfall {
+        Count count;
+        int value, fewest;
+    };
+    // Below this many points a calculation has nothing to show (the selection's own limit).
+    static constexpr int kFewestPoints = 50;
+    // The first count of the mode that lies below its fewest, if any: then there is nothing to calculate.
+    std::optional<Shortfall> FirstShortfall(AnalysisMode mode) const;
+
     // The iteration count the spectrum is given (0 means 1000).
     unsigned SpectrumIterations() const { return iterLya > 0 ? static_cast<unsigned>(iterLya) : 1000u; }
 };

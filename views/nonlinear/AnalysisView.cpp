@@ -26,8 +26,6 @@ constexpr int kAskIterMaxLyap = 61447, kAskIterSpectrum = 61448, kTextTooShort =
               kTextCancelled = 64261;
 // The labels of the bar's counts, for a message that names one of them.
 constexpr int kLabelRadii = 61540, kLabelPairs = 61541, kLabelPoints = 64202, kLabelIterations = 64205;
-// Below this many samples a calculation has nothing to show (the selection's own limit).
-constexpr int kFewestPoints = 50;
 
 }  // namespace
 
@@ -95,7 +93,7 @@ void AnalysisView::OnUpdate(int hint) {
 }
 
 bool AnalysisView::SelectionTooShort() const {
-    return m_doc.SelectedSamples().size() < 50;
+    return m_doc.SelectedSamples().size() < AnalysisSettings::kFewestPoints;
 }
 
 bool AnalysisView::HasResult(AnalysisMode mode) const {
@@ -292,25 +290,15 @@ void AnalysisView::OnReset() {
 }
 
 QString AnalysisView::NothingToCalculate() const {
-    auto* self = const_cast<AnalysisView*>(this);
-    struct Needed {
-        int control, label, fewest;
-    };
-    // The spectrum's 0 iterations and 0 neighbours stand for their defaults; the reference
-    // vectors' 0 for all of them.
-    std::vector<Needed> needed = {{kPoints, kLabelPoints, kFewestPoints}};
-    if (m_params.mode == AnalysisMode::LargestExponent)
-        needed.insert(needed.end(), {{kRadii, kLabelRadii, 1}, {kIterations, kLabelIterations, 1}});
-    // Each point of a slope curve joins two radii, and a curve needs two points.
-    if (m_params.mode == AnalysisMode::CorrelationDimension)
-        needed.insert(needed.end(), {{kRadii, kLabelRadii, 3}, {kCount, kLabelPairs, 1}});
-    for (const Needed& n : needed) {
-        const int value = *self->IntField(n.control);
-        if (value < n.fewest)
-            return Str(kTextNothingToCalculate, Str(n.label), QString::number(value),
-                       QString::number(n.fewest));
-    }
-    return {};
+    const std::optional<AnalysisSettings::Shortfall> missing = m_params.FirstShortfall(m_params.mode);
+    if (!missing) return {};
+    using Count = AnalysisSettings::Count;
+    const int label = missing->count == Count::Points       ? kLabelPoints
+                      : missing->count == Count::Radii      ? kLabelRadii
+                      : missing->count == Count::Iterations ? kLabelIterations
+                                                            : kLabelPairs;
+    return Str(kTextNothingToCalculate, Str(label), QString::number(missing->value),
+               QString::number(missing->fewest));
 }
 
 void AnalysisView::OnCalculate() {
