@@ -103,21 +103,27 @@ bool RunOnce(const QStringList& command, WholeRun& run) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// The medians of several whole runs.
-WholeRun Whole(const QStringList& command, int runs) {
-    std::vector<double> ms, cpu;
-    for (int r = 0; r < runs; ++r) {
-        WholeRun one;
-        if (!RunOnce(command, one)) {
-            std::fprintf(stderr, "failed: %s\n", qPrintable(command.join(u' ')));
-            return {};
+// The medians of several whole runs of each command, taken in turns (one run of each, then the
+// next round) so that a change in the machine's load falls on all of them alike.
+std::vector<WholeRun> WholeSideBySide(const std::vector<QStringList>& commands, int runs) {
+    std::vector<std::vector<double>> ms(commands.size()), cpu(commands.size());
+    for (int r = 0; r < runs; ++r)
+        for (std::size_t c = 0; c < commands.size(); ++c) {
+            WholeRun one;
+            if (!RunOnce(commands[c], one)) {
+                std::fprintf(stderr, "failed: %s\n", qPrintable(commands[c].join(u' ')));
+                return {};
+            }
+            ms[c].push_back(one.ms);
+            cpu[c].push_back(one.cpu);
         }
-        ms.push_back(one.ms);
-        cpu.push_back(one.cpu);
+    std::vector<WholeRun> medians;
+    for (std::size_t c = 0; c < commands.size(); ++c) {
+        std::sort(ms[c].begin(), ms[c].end());
+        std::sort(cpu[c].begin(), cpu[c].end());
+        medians.push_back({ms[c][ms[c].size() / 2], cpu[c][cpu[c].size() / 2]});
     }
-    std::sort(ms.begin(), ms.end());
-    std::sort(cpu.begin(), cpu.end());
-    return {ms[ms.size() / 2], cpu[cpu.size() / 2]};
+    return medians;
 }
 
 // The whole command-line runs of the three calculations beside TISEAN's lyap_k, lyap_spec and
@@ -192,8 +198,9 @@ void CompareWithPeers(const QString& folder) {
         std::printf("nonlinear command tisean calc=%s: %s\n", c.calc, qPrintable(c.theirs.join(u' ')));
         QStringList window = c.ours;
         window[0] = QStringLiteral(KALVO_BUILD_DIR "/kalvo-window");
-        const WholeRun ours = Whole(c.ours, 5), theirs = Whole(c.theirs, 5), whole = Whole(window, 5);
-        if (ours.ms < 0 || theirs.ms < 0 || whole.ms < 0) continue;
+        const std::vector<WholeRun> runs = WholeSideBySide({c.ours, c.theirs, window}, 7);
+        if (runs.size() != 3) continue;
+        const WholeRun &ours = runs[0], &theirs = runs[1], &whole = runs[2];
         std::printf(
             "nonlinear whole calc=%s n=%d ms=%.1f cpu_ms=%.1f tisean_ms=%.1f tisean_cpu_ms=%.1f "
             "ratio=%.2f window_ms=%.1f\n",
