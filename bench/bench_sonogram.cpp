@@ -23,6 +23,7 @@
 
 #include "analysis/ParallelColumns.h"
 #include "analysis/SonogramBuild.h"
+#include "analysis/StoredSamples.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ constexpr int kRate = 44100;
 constexpr int kColumns = 1600;
 constexpr int kPoints = 8192;
 constexpr int kHeight = 1080;
-constexpr int kRuns = 7;
+constexpr int kRuns = 21;  // a short stall of one of two cores moves the median of fewer runs
 
 struct FftwFree {
     void operator()(void* p) const { fftw_free(p); }
@@ -83,10 +84,11 @@ int main(int argc, char** argv) {
         layout.step = step;
         layout.points = kPoints;
         layout.sampleRate = kRate;
+        // The document's own reading of its stored 16-bit words (this machine's int16_t are
+        // little-endian words as well).
         const SonogramBuild::SampleReader reader = [&sound](std::uint64_t first, std::size_t count,
                                                             double* out) {
-            const std::int16_t* from = sound.data() + first;
-            for (std::size_t i = 0; i < count; ++i) out[i] = from[i];
+            StoredSamples::From16Bit(reinterpret_cast<const std::uint8_t*>(sound.data() + first), count, out);
         };
         std::vector<std::uint32_t> picture(static_cast<std::size_t>(kColumns) * kHeight);
         auto ours = [&] {

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "analysis/CwtTransform.h"
+#include "analysis/StoredSamples.h"
 #include "document/IDocumentView.h"
 #include "document/IMainFrame.h"
 #include "document/Mp3Converter.h"
@@ -261,6 +262,13 @@ std::uint32_t SoundDocument::SampleCount() const {
 double SoundDocument::Sample(std::uint32_t i) const {
     if (m_bitsPerSample == 8) return m_waveData[i];
     return ReadS16(m_waveData.get() + 2 * static_cast<std::size_t>(i));
+}
+
+void SoundDocument::ReadSamples(std::uint32_t first, std::size_t count, double* out) const {
+    if (m_bitsPerSample == 8)
+        StoredSamples::From8Bit(m_waveData.get() + first, count, out);
+    else
+        StoredSamples::From16Bit(m_waveData.get() + 2 * static_cast<std::size_t>(first), count, out);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -855,7 +863,7 @@ bool SoundDocument::OnSelectionChanged(std::uint32_t first, std::uint32_t last) 
     std::vector<double> samples, magnitudes;
     try {
         samples.resize(count);
-        for (std::uint32_t i = 0; i < count; ++i) samples[i] = Sample(first + i);
+        ReadSamples(first, count, samples.data());
         if (spectrum) m_spectra.Magnitudes(samples.data(), points, magnitudes);
     } catch (const std::bad_alloc&) {
         ReportNoMemory(static_cast<std::uint64_t>(count) * sizeof(double));

@@ -105,6 +105,8 @@ public:
     std::uint32_t SampleCount() const;
     // Sample i as its raw value: 0..255 for 8-bit data (silence 128), -32768..32767 for 16-bit.
     double Sample(std::uint32_t i) const;
+    // Samples first .. first + count - 1, each within the sound, as Sample gives them.
+    void ReadSamples(std::uint32_t first, std::size_t count, double* out) const;
     const std::uint8_t* WaveData() const { return m_waveData.get(); }
     static std::uint32_t PaletteColor(int index);  // 0xRRGGBB of the document palette
 

@@ -79,9 +79,13 @@ protected:
         EXPECT_TRUE(WriteFile(path, bytes));
         return path;
     }
+    // The sound's samples one by one; read in bulk, they must be the same.
     std::vector<double> Samples() const {
         std::vector<double> s(doc.SampleCount());
         for (std::uint32_t i = 0; i < s.size(); ++i) s[i] = doc.Sample(i);
+        std::vector<double> bulk(s.size());
+        doc.ReadSamples(0, bulk.size(), bulk.data());
+        EXPECT_EQ(bulk, s);
         return s;
     }
 

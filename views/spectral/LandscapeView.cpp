@@ -140,7 +140,7 @@ void LandscapeView::SourceBlock(std::size_t start, std::size_t points, std::vect
     if (doc.SelectedSamples().size() > 1) {
         std::copy_n(doc.SelectedSamples().begin() + std::ptrdiff_t(start), points, out.begin());
     } else {
-        for (std::size_t i = 0; i < points; ++i) out[i] = doc.Sample(std::uint32_t(start + i));
+        doc.ReadSamples(std::uint32_t(start), points, out.data());
     }
 }
 
@@ -155,7 +155,7 @@ std::function<void(std::size_t, double*)> LandscapeView::RowSource() const {
         // The whole sound: its samples stay until the sound goes, which stops the build first.
         return [&doc, step, points](std::size_t row, double* out) {
             const std::size_t start = (row + 1) * step;
-            for (std::size_t i = 0; i < points; ++i) out[i] = doc.Sample(std::uint32_t(start + i));
+            doc.ReadSamples(std::uint32_t(start), points, out);
         };
     }
     // A new selection replaces the selected samples while the build may still run: the workers

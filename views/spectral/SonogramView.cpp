@@ -246,7 +246,7 @@ bool SonogramView::PrepareRebuild() {
     // The worker threads read the samples; a new sound or its removal stops them first.
     const SoundDocument& doc = m_doc;
     SonogramBuild::SampleReader reader = [&doc](std::uint64_t first, std::size_t count, double* out) {
-        for (std::size_t i = 0; i < count; ++i) out[i] = doc.Sample(static_cast<std::uint32_t>(first + i));
+        doc.ReadSamples(static_cast<std::uint32_t>(first), count, out);
     };
     m_build = std::make_shared<SonogramBuild>(m_sono.Scale(), m_sono.Height(), Sonogram::Colours(m_s.colour1),
                                               Background(), layout, std::move(reader), m_export != nullptr);
