@@ -9,9 +9,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/SelectionArgument.h"
 #include "document/IModuleFrame.h"
 #include "document/Mp3Converter.h"
 #include "document/SoundDocument.h"
+#include "document/TimeSeriesText.h"
 #include "platform/ConsoleUserInterface.h"
 #include "platform/PictureWriter.h"
 #include "platform/ProgramFolder.h"
@@ -33,23 +35,6 @@ public:
     void SetControlInt(int, int) override {}
     void SetSliderRange(int, int, int, int) override {}
 };
-
-bool ParseSelection(const QString& text, std::pair<quint32, quint32>* out) {
-    const QStringList parts = text.split(u':');
-    if (parts.size() != 2) return false;
-    bool ok1 = false, ok2 = false;
-    const quint32 first = parts[0].toUInt(&ok1);
-    const quint32 last = parts[1].toUInt(&ok2);
-    if (!ok1 || !ok2 || last <= first) return false;
-    *out = {first, last};
-    return true;
-}
-
-bool IsTimeSeriesFile(const QString& path) {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    return suffix == QStringLiteral("txt") || suffix == QStringLiteral("dat") ||
-           suffix == QStringLiteral("prn");
-}
 
 void PrintError(const QString& text) {
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
@@ -99,7 +84,8 @@ bool SettingTextFits(const ProfileSettings::SettingKey& key, const QString& text
 
 // Loads the file of the command line as the open commands do; false (the user was told) when it fails.
 bool LoadCommandLineFile(SoundDocument& doc, const ConsoleUserInterface& ui, const QString& path) {
-    const bool loaded = IsTimeSeriesFile(path) ? doc.OpenTimeSeriesFile(path) : doc.OpenSoundFile(path);
+    const bool loaded =
+        TimeSeriesText::IsSeriesFileName(path) ? doc.OpenTimeSeriesFile(path) : doc.OpenSoundFile(path);
     if (!loaded && ui.MessageCount() == 0) PrintError(Str(StringId::FileNotWaveFile, path));
     return loaded;
 }
@@ -214,8 +200,8 @@ std::optional<CommandLine> CommandLine::Parse(const QStringList& args, QString* 
             if (!value(&cmd.openFile)) return std::nullopt;
         } else if (a == QStringLiteral("--select")) {
             if (!value(&v)) return std::nullopt;
-            std::pair<quint32, quint32> sel;
-            if (!ParseSelection(v, &sel)) {
+            const std::optional<std::pair<quint32, quint32>> sel = SelectionArgument(v);
+            if (!sel) {
                 *error = Str(StringId::SelectionNotValidWrite, v);
                 return std::nullopt;
             }

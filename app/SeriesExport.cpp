@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "analysis/LyapunovKantz.h"
+#include "app/SelectionArgument.h"
 #include "document/IModuleFrame.h"
 #include "document/TimeSeriesText.h"
 #include "platform/ProgramFolder.h"
@@ -30,12 +31,6 @@ const ExportName kExports[] = {{"maxlyap", AnalysisMode::LargestExponent},
                                {"corrdim", AnalysisMode::CorrelationDimension},
                                {"analysis", std::nullopt}};
 
-bool IsSeriesFileName(const QString& path) {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    return suffix == QStringLiteral("txt") || suffix == QStringLiteral("dat") ||
-           suffix == QStringLiteral("prn");
-}
-
 // The analysis keys join the profile's key table once, as the analysis module registers them in
 // the whole program; this path knows no other module's keys.
 void KnowAnalysisKeys() {
@@ -49,15 +44,6 @@ bool IsAnalysisKey(const QString& name) {
     const auto& keys = AnalysisSettings::Keys();
     return std::any_of(keys.begin(), keys.end(),
                        [&](const SettingDescriptor& key) { return name == QLatin1String(key.key); });
-}
-
-std::optional<std::pair<quint32, quint32>> SelectionOf(const QString& text) {
-    const QStringList parts = text.split(u':');
-    if (parts.size() != 2) return std::nullopt;
-    bool ok1 = false, ok2 = false;
-    const quint32 first = parts[0].toUInt(&ok1), last = parts[1].toUInt(&ok2);
-    if (!ok1 || !ok2 || last <= first) return std::nullopt;
-    return std::pair{first, last};
 }
 
 }  // namespace
@@ -80,7 +66,7 @@ std::optional<SeriesExport> SeriesExport::FromArguments(const QStringList& args)
         } else if (a == QStringLiteral("--open") && hasValue && run.m_file.isEmpty()) {
             run.m_file = args[++i];
         } else if (a == QStringLiteral("--select") && hasValue) {
-            run.m_selection = SelectionOf(args[++i]);
+            run.m_selection = SelectionArgument(args[++i]);
             if (!run.m_selection) return std::nullopt;
         } else if (a == QStringLiteral("--set") && hasValue) {
             const QString pair = args[++i];
@@ -92,14 +78,14 @@ std::optional<SeriesExport> SeriesExport::FromArguments(const QStringList& args)
         } else if (a == QStringLiteral("--channel") && hasValue &&
                    (args[i + 1] == QStringLiteral("left") || args[i + 1] == QStringLiteral("right"))) {
             ++i;  // a series has one channel
-        } else if (!a.startsWith(u'-') && run.m_file.isEmpty() && IsSeriesFileName(a) &&
-                   QFileInfo(a).isFile()) {
+        } else if (!a.startsWith(u'-') && run.m_file.isEmpty() && TimeSeriesText::IsSeriesFileName(a)) {
             run.m_file = a;
         } else {
             return std::nullopt;  // a profile, a picture size, an option of another module, ...
         }
     }
-    if (!named || !IsSeriesFileName(run.m_file) || !QFileInfo(run.m_file).isFile()) return std::nullopt;
+    if (!named || !TimeSeriesText::IsSeriesFileName(run.m_file) || !QFileInfo(run.m_file).isFile())
+        return std::nullopt;
     return run;
 }
 

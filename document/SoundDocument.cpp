@@ -374,8 +374,7 @@ bool SoundDocument::OpenSoundFile(const QString& path) {
 }
 
 bool SoundDocument::IsTimeSeriesFile(const QString& path) {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    return suffix == QLatin1String("txt") || suffix == QLatin1String("dat") || suffix == QLatin1String("prn");
+    return TimeSeriesText::IsSeriesFileName(path);
 }
 
 bool SoundDocument::OpenFile(const QString& path) {

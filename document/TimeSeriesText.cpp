@@ -1,5 +1,8 @@
 #include "document/TimeSeriesText.h"
 
+#include <QFileInfo>
+#include <QString>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -74,4 +77,9 @@ std::vector<double> TimeSeriesText::Scale(const std::vector<double>& values, dou
         samples[i] = std::clamp(v, -32768.0, 32767.0);  // the largest value would wrap at +32768
     }
     return samples;
+}
+
+bool TimeSeriesText::IsSeriesFileName(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QLatin1String("txt") || suffix == QLatin1String("dat") || suffix == QLatin1String("prn");
 }

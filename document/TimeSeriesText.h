@@ -9,8 +9,12 @@
 #include <string_view>
 #include <vector>
 
+class QString;
+
 class TimeSeriesText {
 public:
+    // Whether a file is opened as a time series: by its name, .txt, .dat or .prn.
+    static bool IsSeriesFileName(const QString& path);
     // Tokens separated by white space; "#..." tokens skipped; tokens that are no finite number
     // are skipped too and counted in notNumbers. A lone decimal comma reads as a decimal point.
     static std::vector<double> Parse(const QByteArray& text, std::size_t* notNumbers = nullptr);
