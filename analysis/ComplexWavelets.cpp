@@ -53,7 +53,8 @@ bool CauchyWavelet::parse_args(std::string_view args) {
     n = 1.0f;
     if (!args.empty()) {
         std::vector<double> values;
-        if (!read_wavelet_arguments(args, values) || values.size() != 1 || !(values[0] >= 0.0))
+        // The order 0 would give an infinite support.
+        if (!read_wavelet_arguments(args, values) || values.size() != 1 || !(values[0] > 0.0))
             return fail(WaveletError::cauchy_arguments, Quoted(args));
         n = static_cast<float>(values[0]);
     }
@@ -133,7 +134,8 @@ bool MorletWavelet::parse_args(std::string_view args) {
     s0 = 1.0f;
     if (!args.empty()) {
         std::vector<double> values;
-        if (!read_wavelet_arguments(args, values) || values.size() != 1)
+        // A base scale of 0 or below leaves no support at all.
+        if (!read_wavelet_arguments(args, values) || values.size() != 1 || !(values[0] > 0.0))
             return fail(WaveletError::morlet_arguments, Quoted(args));
         s0 = static_cast<float>(values[0]);
     }

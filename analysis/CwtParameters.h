@@ -27,8 +27,15 @@ struct CwtParameters {
 
 #include "analysis/CancelToken.h"
 
-// How a run is watched: its job's cancel token, looked at between two rows (the Escape key).
+#include <atomic>
+
+// How a run is watched: its job's cancel token, looked at between two rows (the Escape key),
+// and a count of the rows done, which the window reads for its percentage.
 struct CwtControl {
     const CancelToken* cancel = nullptr;
+    std::atomic<long>* rows_done = nullptr;
     bool cancelled() const { return cancel && cancel->Cancelled(); }
+    void row_done() const {
+        if (rows_done) rows_done->fetch_add(1, std::memory_order_relaxed);
+    }
 };

@@ -73,6 +73,7 @@ bool TablePass(const WaveletFunction& wavelet, const DiscreteSignal& signal, con
 
     for (int r = 0; r < rows; ++r) {
         if (control.cancelled()) return false;
+        control.row_done();
         const float a = division.value(rows - r);
         const float x = a * rate;
         const float g = std::sqrt(std::fabs(a) * ppu);
@@ -150,6 +151,7 @@ bool DirectPass(const WaveletFunction& wavelet, const DiscreteSignal& signal, co
 
     for (int r = 0; r < rows; ++r) {
         if (control.cancelled()) return false;
+        control.row_done();
         const float a = division.value(rows - r);
         const float x = a * rate;
         float* row = out.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(columns);

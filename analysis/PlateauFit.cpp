@@ -3,7 +3,10 @@
 #define __cminpack_double__
 #include <cminpack.h>
 
+#include <cmath>
 #include <limits>
+
+#include "analysis/LyapunovKantz.h"
 
 namespace {
 
@@ -28,4 +31,19 @@ double FitPlateau(const std::vector<double>& slopes) {
           100 * (n + 1), 1e-14, diag, 1, 100.0, 0, &nfev, fjac.data(), m, ipvt, qtf, wa1, wa2, wa3,
           wa4.data());
     return x[0];
+}
+
+std::vector<double> CorrDimPlateaus(const CorrDimResult& result, double from, double to) {
+    std::vector<double> plateaus;
+    if (!(from > 0.0) || !(to > from)) return plateaus;
+    for (const auto& curve : result.curves) {
+        std::vector<double> slopes;
+        for (const CorrDimPoint& p : curve) {
+            // A slope beyond any dimension is a division by a vanishing sum, not a value.
+            if (!p.hasSlope || !(p.radius > 0.0) || std::fabs(p.slope) >= 1e50) continue;
+            if (p.radius >= from && p.radius <= to) slopes.push_back(p.slope);
+        }
+        plateaus.push_back(FitPlateau(slopes));
+    }
+    return plateaus;
 }

@@ -6,5 +6,12 @@
 
 #include <vector>
 
+struct CorrDimResult;
+
 // NaN when slopes is empty.
 double FitPlateau(const std::vector<double>& slopes);
+
+// The plateau of every dimension's curve, fitted to its local slopes at the radii from .. to
+// (the bounds included; radii in the units of the result, as the diagram's axis shows them).
+// NaN for a dimension with no slope in the range; empty unless 0 < from < to.
+std::vector<double> CorrDimPlateaus(const CorrDimResult& result, double from, double to);

@@ -22,9 +22,10 @@ std::string WaveletError::text() const {
         case no_arguments_expected:
             return quoted("The ", " wavelet doesn't expect any arguments.\n");
         case morlet_arguments:
-            return quoted("Morlet wavelet accepts only one float argument for frequency, but not <", ">\n");
+            return quoted("Morlet wavelet accepts only one positive float argument for frequency, but not <",
+                          ">\n");
         case cauchy_arguments:
-            return quoted("Cauchy wavelet accepts only one non-negative argument for the order, but not <",
+            return quoted("Cauchy wavelet accepts only one positive argument for the order, but not <",
                           ">\n");
         case spinning_missing:
             return "Two arguments required for spinning wavelet.\n";
@@ -148,7 +149,9 @@ bool read_wavelet_arguments(std::string_view text, std::vector<double>& values) 
         if (text.front() != ',') return false;
         text.remove_prefix(1);
         double value = 0.0;
-        if (!ReadNumber(text, value)) return false;
+        // The wavelets compute in single precision: a value that is no finite float (nan, inf,
+        // 1e308) would pass here and leave a support that no transform can sample.
+        if (!ReadNumber(text, value) || !std::isfinite(static_cast<float>(value))) return false;
         while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
         if (!text.empty() && text.front() != ',') return false;
         values.push_back(value);

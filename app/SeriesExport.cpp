@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "analysis/LyapunovKantz.h"
+#include "analysis/PlateauFit.h"
 #include "app/SelectionArgument.h"
 #include "document/IModuleFrame.h"
 #include "document/TimeSeriesText.h"
@@ -124,11 +125,6 @@ std::optional<SeriesExport::Output> SeriesExport::Run() const {
     const AnalysisMode mode = m_mode.value_or(params.mode);
     params.mode = mode;
     if (params.FirstShortfall(mode)) return std::nullopt;
-    // The fit range of the correlation dimension is given in the diagram's coordinates.
-    if (mode == AnalysisMode::CorrelationDimension && settings.IniAnalyseFitFromKorr > 0.0 &&
-        settings.IniAnalyseFitToKorr > settings.IniAnalyseFitFromKorr)
-        return std::nullopt;
-
     // Many iterations are asked about; a script is never asked, so they stay.
     Output output;
     if (mode == AnalysisMode::Spectrum && params.iterLya > 1000)
@@ -150,7 +146,9 @@ std::optional<SeriesExport::Output> SeriesExport::Run() const {
     } else if (mode == AnalysisMode::LargestExponent) {
         if (const auto r = engine.Calc_Max_Lyap_Exponent(data, n)) table = MaxLyapTable(*r);
     } else if (const auto r = engine.CalcCorrDim(data, n)) {
-        table = CorrDimTable(*r, nullptr);
+        const std::vector<double> plateaus =
+            CorrDimPlateaus(*r, settings.IniAnalyseFitFromKorr, settings.IniAnalyseFitToKorr);
+        table = CorrDimTable(*r, plateaus.empty() ? nullptr : &plateaus);
     }
     // Without a table the whole program says what went wrong.
     if (table.isEmpty() || message || engine.Aborted()) return std::nullopt;

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/EscapeTarget.h"
 #include "platform/UserInterface.h"
 
 #ifdef __linux__
@@ -45,6 +46,7 @@ struct JobRunner::Job {
     UserInterface* ui = nullptr;
     QString progressTitle;
     std::function<QString()> progressText;
+    std::function<int()> progressPercent;
     bool progressShown = false;
     std::thread thread;
     std::atomic<bool> done{false};  // the worker's work has returned
@@ -89,6 +91,7 @@ JobRunner::JobId JobRunner::StartSliced(SlicedJob sliced) {
     job->ui = job->sliced.ui;
     job->progressTitle = job->sliced.progressTitle;
     job->progressText = job->sliced.progressText;
+    job->progressPercent = job->sliced.progressPercent;
     if (job->ui) job->ui->SetBusy(true);
     const JobId id = Add(std::move(job));
     m_sliceTimer.start();
@@ -102,6 +105,7 @@ JobRunner::JobId JobRunner::StartWorker(WorkerJob work) {
     job->ui = job->work.ui;
     job->progressTitle = job->work.progressTitle;
     job->progressText = job->work.progressText;
+    job->progressPercent = job->work.progressPercent;
     if (job->ui) job->ui->SetBusy(true);
     // The thread holds what it uses itself, so that it never reaches into the runner.
     job->thread = std::thread([work = job->work.work, token = job->token, raw = job.get()] {
@@ -131,19 +135,6 @@ JobRunner::Outcome JobRunner::RunNow(const WorkerJob& job, const CancelToken& to
     job.work(token);
     const Outcome outcome = token.Cancelled() ? Outcome::Cancelled : Outcome::Finished;
     if (job.finished) job.finished(outcome);
-    return outcome;
-}
-
-JobRunner::Outcome JobRunner::RunHere(WorkerJob work) {
-    auto job = std::make_shared<Job>();
-    job->worker = true;  // never marked done: the poll of the workers leaves it alone
-    job->work = std::move(work);
-    const CancelToken token = job->token;
-    const auto run = job->work.work;
-    const JobId id = Add(std::move(job));
-    run(token);
-    const Outcome outcome = token.Cancelled() ? Outcome::Cancelled : Outcome::Finished;
-    End(id, outcome);
     return outcome;
 }
 
@@ -248,16 +239,18 @@ void JobRunner::End(JobId id, Outcome outcome) {
 void JobRunner::ShowProgress(Job& job) {
     if (!job.ui || job.progressTitle.isEmpty() || (m_progressOwner != 0 && m_progressOwner != job.id)) return;
     if (!job.progressShown) {
-        job.ui->BeginProgress(job.progressTitle);
+        // The box's Cancel button does what Escape does.
+        job.ui->BeginProgress(job.progressTitle, [this] { CancelAll(); });
         job.progressShown = true;
         m_progressOwner = job.id;
     }
     if (job.progressText) job.ui->SetProgressText(job.progressText());
+    if (job.progressPercent) job.ui->SetProgressPercent(job.progressPercent());
 }
 
 bool JobRunner::eventFilter(QObject* watched, QEvent* event) {
     if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && !EscapeClosesMenuOrDialog(watched))
         CancelAll();
     return QObject::eventFilter(watched, event);
 }

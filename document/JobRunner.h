@@ -7,9 +7,10 @@
 //  - on a worker thread, while the window is told a few times a second to show how far it got.
 //    Worker threads, and the threads they start, run at a lower priority than the window's
 //    thread, so that a calculation that keeps every core busy never makes the window wait.
-// Each job has its own CancelToken. Escape anywhere in the program, and the main window's cancel
-// command, cancel every running job through CancelAll(); the job then ends at its next step and
-// reports Outcome::Cancelled. The command line runs the same job to the end with RunNow.
+// Each job has its own CancelToken. Escape anywhere in the program (but for an Escape that closes
+// a menu or a dialog: it closes only that), the main window's cancel command and the progress
+// box's Cancel button cancel every running job through CancelAll(); the job then ends at its
+// next step and reports Outcome::Cancelled. The command line runs the same job to the end with RunNow.
 
 #include <QObject>
 #include <QString>
@@ -45,6 +46,8 @@ public:
         UserInterface* ui = nullptr;
         QString progressTitle;
         std::function<QString()> progressText;
+        // How far it got, 0..100, for the box's bar; none: no bar.
+        std::function<int()> progressPercent;
     };
     struct WorkerJob {
         // The whole work, on the worker thread; it looks at the token between its steps.
@@ -58,6 +61,8 @@ public:
         UserInterface* ui = nullptr;
         QString progressTitle;
         std::function<QString()> progressText;
+        // How far it got, 0..100, for the box's bar; none: no bar.
+        std::function<int()> progressPercent;
     };
 
     static constexpr int kSliceMs = 30;  // the window answers at least this often during sliced jobs
@@ -75,11 +80,6 @@ public:
     // (the command line, pictures that are never shown). finished is called as well.
     static Outcome RunNow(const SlicedJob& job, const CancelToken& token = {});
     static Outcome RunNow(const WorkerJob& job, const CancelToken& token = {});
-    // A job that must finish before its caller goes on (the wavelet transform, which the window
-    // draws at once): it runs on the calling thread, but counts as running meanwhile, so the
-    // program is busy and CancelAll reaches its token. finished is called as well.
-    Outcome RunHere(WorkerJob job);
-
     // Asks the job to stop; it ends at its next step and reports Cancelled.
     void Cancel(JobId id);
     void CancelAll();

@@ -115,8 +115,7 @@ std::uint32_t SoundDocument::PaletteColor(int index) {
 }
 
 void SoundDocument::ClearAnalysisArrays() {
-    m_waveletInput = false;
-    m_waveletResult.assign(1, 0.0f);
+    m_selectionIsStretch = false;
     m_selSamples.assign(1, 0.0);
     m_spectrum.assign(1, 0.0);
 }
@@ -868,28 +867,15 @@ bool SoundDocument::OnSelectionChanged(std::uint32_t first, std::uint32_t last) 
         ReportNoMemory(static_cast<std::uint64_t>(count) * sizeof(double));
         return false;
     }
-    std::vector<float> previousWavelet = std::move(m_waveletResult);
     DeleteContents();
     m_selSamples = std::move(samples);
     if (spectrum) m_spectrum = std::move(magnitudes);
-    m_waveletInput = count > 0;
-    if (IsModuleOpen(Module::Wavelet)) {
-        m_waveletResult = std::move(previousWavelet);
-        ComputeWaveletTransform();
-    }
+    m_selectionIsStretch = count > 0;
+    ++m_selectionVersion;
     m_spectrumPoints = points;
     UpdateAllViews(kHintSelectionSpectrum);
     return true;
 }
-
-namespace {
-// The transform's lines about supports and buffers; shown with QT_LOGGING_RULES="kalvo.wavelet.debug=true".
-Q_LOGGING_CATEGORY(lcWavelet, "kalvo.wavelet", QtWarningMsg)
-
-void LogWavelet(const std::string& lines) {
-    if (!lines.empty()) qCDebug(lcWavelet).noquote() << QString::fromStdString(lines).trimmed();
-}
-}  // namespace
 
 QString SoundDocument::WaveletRefusalText(const WaveletError& error) {
     const QString detail = QString::fromStdString(error.detail);
@@ -925,40 +911,6 @@ bool SoundDocument::CheckWaveletSpec(const QString& spec) {
     if (error.code == WaveletError::none) return true;
     m_ui->ShowMessage(WaveletRefusalText(error), MessageIcon::Exclamation);
     return false;
-}
-
-bool SoundDocument::ComputeWaveletTransform() {
-    if (!m_waveletInput || m_sampleRate <= 0) {
-        m_waveletResult.clear();
-        return false;
-    }
-    const auto n = static_cast<std::int64_t>(m_selSamples.size());
-    std::vector<float> result;
-    CwtOutcome outcome;
-    JobRunner::WorkerJob job;
-    job.work = [&](const CancelToken& token) {
-        outcome =
-            SpectrumService::WaveletTransform(m_cwtParameters, m_selSamples, m_sampleRate, result, token);
-    };
-    m_jobs->RunHere(std::move(job));
-    LogWavelet(outcome.diagnostics);
-    switch (outcome.status) {
-        case CwtStatus::bad_arguments:
-        case CwtStatus::no_wavelet:
-            // The wavelet text is refused; what was shown stays.
-            m_ui->ShowMessage(WaveletRefusalText(outcome.error), MessageIcon::Exclamation);
-            return false;
-        case CwtStatus::no_memory:
-            m_waveletResult.clear();
-            ReportNoMemory(static_cast<std::uint64_t>(n) * sizeof(float));
-            return false;
-        case CwtStatus::ok:
-            m_waveletResult = std::move(result);
-            return true;
-        default:
-            m_waveletResult.clear();
-            return false;
-    }
 }
 
 void SoundDocument::ReportNoMemory(std::uint64_t bytes) {
@@ -1021,7 +973,7 @@ void SoundDocument::OnFftSettings() {
         !wasPlaying && IsWaveLoaded() && m_spectrumPoints > 0 && m_selSamples.size() > 1;
     const bool positionShown =
         !wasPlaying && IsWaveLoaded() && m_spectrumPoints == 0 && m_spectrum.size() > 1;
-    const bool waveletInput = m_waveletInput;
+    const bool stretch = m_selectionIsStretch;
     const int selectionPoints = m_spectrumPoints;
     if (IsPlaying()) {
         m_playback.Hold();  // stays where it is, to go on from there
@@ -1048,11 +1000,11 @@ void SoundDocument::OnFftSettings() {
         StartPlayback(IsLooping());
     } else if (selectionShown) {
         m_selSamples = std::move(selection);
-        m_waveletInput = waveletInput;
+        m_selectionIsStretch = stretch;
+        ++m_selectionVersion;
         if (IsModuleOpen(Module::Fft) || IsModuleOpen(Module::Sonogram) || IsModuleOpen(Module::Score) ||
             IsModuleOpen(Module::TimeSeries))
             ComputeSpectrum(selectionPoints);
-        if (IsModuleOpen(Module::Wavelet)) ComputeWaveletTransform();
         m_spectrumPoints = selectionPoints;
         UpdateAllViews(kHintSelectionSpectrum);
     } else if (positionShown && FillPositionBlock(m_playback.Position())) {

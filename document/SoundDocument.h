@@ -178,12 +178,7 @@ public:
         return static_cast<double>(bin) * sampleRate / points;
     }
 
-    // ---- Wavelet transform (of the selection, while the wavelet window is open). ----
-    // Runs the transform of the selected samples into WaveletResult() with WaveletParameters().
-    // A wavelet text that is refused (an unknown name, arguments the wavelet does not take) is
-    // shown as a message and the previous result stays; false then, and when the transform
-    // could not run.
-    bool ComputeWaveletTransform();
+    // ---- Wavelet texts. ----
     // True when the wavelet text names a wavelet that accepts its arguments; otherwise the
     // user is told why.
     bool CheckWaveletSpec(const QString& spec);
@@ -262,9 +257,11 @@ public:
     int FftPoints() const { return m_fftPoints; }
     // The FFT size of the selection's spectrum; 0 when there is none (a live or playback spectrum).
     int SpectrumPoints() const { return m_spectrumPoints; }
-    // The wavelet transform: scale count, time count, then the display values row by row;
-    // fewer than 3 values: no result.
-    const std::vector<float>& WaveletResult() const { return m_waveletResult; }
+    // True while SelectedSamples() holds a marked stretch of the loaded sound (not a live or
+    // playback block, not the empty selection); SelectionVersion() counts each new one, so a
+    // window that computes from the selection knows when to compute again.
+    bool HasSelectedStretch() const { return m_selectionIsStretch; }
+    std::uint64_t SelectionVersion() const { return m_selectionVersion; }
     const CwtParameters& WaveletParameters() const { return m_cwtParameters; }
     // The parameters the next wavelet transform runs with.
     void SetWaveletParameters(const CwtParameters& parameters) { m_cwtParameters = parameters; }
@@ -339,7 +336,6 @@ private:
 
     std::vector<double> m_selSamples;
     std::vector<double> m_spectrum;
-    std::vector<float> m_waveletResult;
     CwtParameters m_cwtParameters;
     SpectrumService::AutoCorrelationArray m_autoCorr;
     std::vector<double> m_analysis;
@@ -375,5 +371,6 @@ private:
     Capture m_capture;
     std::vector<std::unique_ptr<PlaybackBuffer>> m_tones;  // test tones still sounding
     std::uint64_t m_recordLimitBytes = 0xFFFFFFFFull;
-    bool m_waveletInput = false;  // m_selSamples holds a selection the wavelet transform may take
+    bool m_selectionIsStretch = false;  // m_selSamples holds a marked stretch of the sound
+    std::uint64_t m_selectionVersion = 0;
 };

@@ -86,13 +86,3 @@ std::optional<int> SpectrumService::FirstMinimum(const std::vector<double>& acf)
     while (i + 1 < acf.size() && acf[i + 1] > 0.0 && acf[i + 1] <= acf[i]) ++i;
     return static_cast<int>(i);
 }
-
-CwtOutcome SpectrumService::WaveletTransform(CwtParameters& parameters, const std::vector<double>& samples,
-                                             int sampleRate, std::vector<float>& result,
-                                             const CancelToken& token) {
-    const auto n = static_cast<std::int64_t>(samples.size());
-    parameters.start_time = 0.0f;
-    parameters.end_time = static_cast<float>(static_cast<double>(n) / sampleRate);
-    parameters.sample_rate = static_cast<float>(sampleRate);
-    return RunTransform(parameters, samples.data(), n, result, {&token});
-}

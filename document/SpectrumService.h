@@ -42,10 +42,6 @@ public:
     // The first minimum of an autocorrelation function while it stays positive (or the last
     // positive lag before its first zero crossing); none when it does not start positive.
     static std::optional<int> FirstMinimum(const std::vector<double>& acf);
-    // The wavelet transform of the samples, taken at the sample rate, with the parameters
-    // (whose time span and rate it sets) into result.
-    static CwtOutcome WaveletTransform(CwtParameters& parameters, const std::vector<double>& samples,
-                                       int sampleRate, std::vector<float>& result, const CancelToken& token);
 
 private:
     RealFft& FftOfSize(int points);

@@ -32,8 +32,9 @@ public:
     void ShowAbout() override {}
     void ShowShortcuts() override {}
     bool OpenPage(const QString&) override { return false; }
-    void BeginProgress(const QString&) override {}
+    void BeginProgress(const QString&, std::function<void()> = {}) override {}
     void SetProgressText(const QString&) override {}
+    void SetProgressPercent(int) override {}
     void EndProgress() override {}
     void SetBusy(bool) override {}
 

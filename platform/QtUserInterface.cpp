@@ -11,9 +11,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStringList>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <atomic>
 #include <utility>
 
@@ -140,15 +142,31 @@ std::optional<ProfileNameAnswer> QtUserInterface::ChooseProfileName(const QStrin
     return ProfileNameAnswer{dialog.Name(), dialog.FileName()};
 }
 
-void QtUserInterface::BeginProgress(const QString& text) {
+void QtUserInterface::BeginProgress(const QString& text, std::function<void()> cancel) {
     m_progress =
         std::make_unique<QDialog>(m_parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     m_progress->setWindowTitle(QStringLiteral("Kalvo"));
+    m_progress->setObjectName(QStringLiteral("kalvoProgress"));
     auto* layout = new QVBoxLayout(m_progress.get());  // owned by the dialog
     m_progressText = new QLabel(text, m_progress.get());
     m_progressText->setWordWrap(true);
     layout->addWidget(m_progressText);
-    m_progress->resize(200, 100);
+    m_progressBar = new QProgressBar(m_progress.get());
+    m_progressBar->setRange(0, 100);
+    m_progressBar->hide();  // until the work says how far it got
+    layout->addWidget(m_progressBar);
+    // Escape or the window's close button would only hide the box: both cancel the work instead.
+    if (cancel) {
+        auto* button = new QPushButton(Str(StringId::Cancel), m_progress.get());
+        button->setAutoDefault(false);
+        layout->addWidget(button, 0, Qt::AlignRight);
+        QObject::connect(button, &QPushButton::clicked, m_progress.get(), cancel);
+        QObject::connect(m_progress.get(), &QDialog::rejected, m_progress.get(), cancel);
+    } else {
+        QObject::connect(m_progress.get(), &QDialog::rejected, m_progress.get(),
+                         [box = m_progress.get()] { box->show(); });
+    }
+    m_progress->resize(240, 100);
     if (m_parent) {
         // Right edge at the middle of the main window, vertically centred on it.
         const QRect frame = m_parent->frameGeometry();
@@ -164,9 +182,16 @@ void QtUserInterface::SetProgressText(const QString& text) {
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+void QtUserInterface::SetProgressPercent(int percent) {
+    if (!m_progress) return;
+    m_progressBar->setValue(std::clamp(percent, 0, 100));
+    m_progressBar->show();
+}
+
 void QtUserInterface::EndProgress() {
     m_progress.reset();
     m_progressText = nullptr;
+    m_progressBar = nullptr;
 }
 
 void QtUserInterface::SetBusy(bool busy) {

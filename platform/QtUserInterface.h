@@ -9,6 +9,7 @@
 
 class QDialog;
 class QLabel;
+class QProgressBar;
 
 class QtUserInterface : public UserInterface {
 public:
@@ -36,13 +37,15 @@ public:
     void ShowAbout() override;
     void ShowShortcuts() override;
     bool OpenPage(const QString& localFile) override;
-    void BeginProgress(const QString& text) override;
+    void BeginProgress(const QString& text, std::function<void()> cancel = {}) override;
     void SetProgressText(const QString& text) override;
+    void SetProgressPercent(int percent) override;
     void EndProgress() override;
     void SetBusy(bool busy) override;
 
 private:
     QPointer<QWidget> m_parent;
     std::unique_ptr<QDialog> m_progress;
-    QLabel* m_progressText = nullptr;  // owned by m_progress
+    QLabel* m_progressText = nullptr;       // owned by m_progress
+    QProgressBar* m_progressBar = nullptr;  // owned by m_progress
 };

@@ -56,9 +56,14 @@ std::optional<ProfileNameAnswer> ScriptedUserInterface::ChooseProfileName(const 
     return Next(profileNames, std::optional<ProfileNameAnswer>{});
 }
 
-void ScriptedUserInterface::BeginProgress(const QString& text) {
+void ScriptedUserInterface::BeginProgress(const QString& text, std::function<void()> cancel) {
     progressOpen = true;
     progressTexts << text;
+    progressCancel = std::move(cancel);
+}
+
+void ScriptedUserInterface::SetProgressPercent(int percent) {
+    progressPercents.push_back(percent);
 }
 
 void ScriptedUserInterface::SetProgressText(const QString& text) {
@@ -66,6 +71,7 @@ void ScriptedUserInterface::SetProgressText(const QString& text) {
 }
 void ScriptedUserInterface::EndProgress() {
     progressOpen = false;
+    progressCancel = nullptr;
 }
 void ScriptedUserInterface::SetBusy(bool busy) {
     busyDepth += busy ? 1 : -1;

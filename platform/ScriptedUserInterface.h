@@ -41,6 +41,8 @@ public:
     std::vector<int> fftDialogInitialEntries;
     QStringList progressTexts;
     bool progressOpen = false;
+    std::vector<int> progressPercents;
+    std::function<void()> progressCancel;  // the open box's Cancel button
     int busyDepth = 0;
 
     bool Said(const QString& text) const;
@@ -64,8 +66,9 @@ public:
     void ShowAbout() override;
     void ShowShortcuts() override;
     bool OpenPage(const QString& localFile) override;
-    void BeginProgress(const QString& text) override;
+    void BeginProgress(const QString& text, std::function<void()> cancel = {}) override;
     void SetProgressText(const QString& text) override;
+    void SetProgressPercent(int percent) override;
     void EndProgress() override;
     void SetBusy(bool busy) override;
 };

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -86,9 +87,12 @@ public:
     // Opens a local page (the help) in the desktop's browser; false when it cannot.
     virtual bool OpenPage(const QString& localFile) = 0;
 
-    // A small progress box with one line of text.
-    virtual void BeginProgress(const QString& text) = 0;
+    // A small progress box with one line of text. With cancel it has a Cancel button (for a
+    // mouse or a touch screen; Escape does the same) that calls it.
+    virtual void BeginProgress(const QString& text, std::function<void()> cancel = {}) = 0;
     virtual void SetProgressText(const QString& text) = 0;
+    // How far the work got, 0..100: the box shows a bar from the first call on.
+    virtual void SetProgressPercent(int percent) = 0;
     virtual void EndProgress() = 0;
     // Shows the wait cursor while the returned object lives.
     virtual void SetBusy(bool busy) = 0;

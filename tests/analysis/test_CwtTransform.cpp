@@ -177,8 +177,8 @@ TEST(CwtTransform, WhatCannotBeComputedNeverEndsTheProgram) {
     EXPECT_EQ(refused, previous);
     EXPECT_EQ(why.error.code, WaveletError::morlet_arguments);
     EXPECT_EQ(run("wobble", CwtStatus::no_wavelet).first, previous);
-    // An infinite support has nothing to show.
-    EXPECT_TRUE(run("cauchy,0", CwtStatus::unusable).first.empty());
+    // A support too wide to sample has nothing to show.
+    EXPECT_TRUE(run("morlet,1e30", CwtStatus::unusable).first.empty());
 
     CwtParameters p = For(tone, "haar");
     std::vector<float> result;

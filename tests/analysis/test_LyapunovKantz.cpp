@@ -419,6 +419,27 @@ TEST(PlateauFit, FitsTheMeanOfTheSlopes) {
     EXPECT_TRUE(std::isnan(FitPlateau({})));
 }
 
+TEST(PlateauFit, ThePlateausOfAResultAreFittedBetweenTwoRadiiBoundsIncluded) {
+    // Two curves over the radii 0.001, 0.01, 0.1, 1; the second has no slope in the range.
+    CorrDimResult r;
+    const auto point = [](double radius, double slope, bool has) {
+        CorrDimPoint p;
+        p.radius = radius;
+        p.slope = slope;
+        p.hasSlope = has;
+        return p;
+    };
+    r.curves = {
+        {point(0.001, 5.0, true), point(0.01, 1.0, true), point(0.1, 2.0, true), point(1.0, 9.0, true)},
+        {point(0.001, 5.0, true), point(0.01, 0.0, false), point(0.1, 1e60, true), point(1.0, 9.0, true)}};
+    const std::vector<double> plateaus = CorrDimPlateaus(r, 0.01, 0.1);
+    ASSERT_EQ(plateaus.size(), 2u);
+    EXPECT_NEAR(plateaus[0], 1.5, 1e-9);
+    EXPECT_TRUE(std::isnan(plateaus[1]));  // nothing counted there: no value, never 0
+    for (const auto& [from, to] : {std::pair{0.0, 0.1}, std::pair{0.1, 0.01}, std::pair{0.1, 0.1}})
+        EXPECT_TRUE(CorrDimPlateaus(r, from, to).empty()) << from << " " << to;
+}
+
 namespace {
 
 bool SameBits(double a, double b) {

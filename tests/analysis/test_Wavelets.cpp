@@ -113,22 +113,31 @@ TEST(Wavelets, ComplexValues) {
     EXPECT_NEAR(c.evaluate(1.0f / c.c), 0.25f, 1e-5);
 }
 
-TEST(Wavelets, CauchyOfOrderZeroHasAnInfiniteSupport) {
-    const auto cauchy = Make("cauchy,0");
-    EXPECT_FLOAT_EQ(static_cast<CauchyWavelet&>(*cauchy).c, 4 * kPi);
-    EXPECT_TRUE(std::isinf(cauchy->rsupp));
-    EXPECT_TRUE(std::isinf(cauchy->lsupp));
-}
-
 TEST(Wavelets, RefusedArgumentsSayWhy) {
     const std::pair<const char*, const char*> cases[] = {
         {"haar,1", "The Haar wavelet doesn't expect any arguments.\n"},
         {"mexicanhat,", "The Mexican hat wavelet doesn't expect any arguments.\n"},
-        {"morlet,2,3", "Morlet wavelet accepts only one float argument for frequency, but not <2,3>\n"},
-        {"morlet,x", "Morlet wavelet accepts only one float argument for frequency, but not <x>\n"},
-        {"morlet,2x", "Morlet wavelet accepts only one float argument for frequency, but not <2x>\n"},
-        {"morlet2", "Morlet wavelet accepts only one float argument for frequency, but not <>\n"},
-        {"cauchy,-1", "Cauchy wavelet accepts only one non-negative argument for the order, but not <-1>\n"},
+        {"morlet,2,3",
+         "Morlet wavelet accepts only one positive float argument for frequency, but not <2,3>\n"},
+        {"morlet,x", "Morlet wavelet accepts only one positive float argument for frequency, but not <x>\n"},
+        {"morlet,2x",
+         "Morlet wavelet accepts only one positive float argument for frequency, but not <2x>\n"},
+        {"morlet2", "Morlet wavelet accepts only one positive float argument for frequency, but not <>\n"},
+        {"cauchy,-1", "Cauchy wavelet accepts only one positive argument for the order, but not <-1>\n"},
+        // An order of 0 has an infinite support; numbers a float cannot hold are no arguments.
+        {"cauchy,0", "Cauchy wavelet accepts only one positive argument for the order, but not <0>\n"},
+        {"morlet,0", "Morlet wavelet accepts only one positive float argument for frequency, but not <0>\n"},
+        {"morlet,-1",
+         "Morlet wavelet accepts only one positive float argument for frequency, but not <-1>\n"},
+        {"morlet,nan",
+         "Morlet wavelet accepts only one positive float argument for frequency, but not <nan>\n"},
+        {"morlet,inf",
+         "Morlet wavelet accepts only one positive float argument for frequency, but not <inf>\n"},
+        {"morlet,1e308",
+         "Morlet wavelet accepts only one positive float argument for frequency, but not <1e308>\n"},
+        {"spinning,1,inf", "Spinning wavelet requires two arguments but not <1,inf>\n"},
+        {"bspline,1e39",
+         "B-Spline wavelet accepts a comma separated list of positive floats, but not <1e39>\n"},
         {"spinning", "Two arguments required for spinning wavelet.\n"},
         {"spinning,1", "Spinning wavelet requires two arguments but not <1>\n"},
         {"spinning,1,0.2",
@@ -286,7 +295,7 @@ TEST(Wavelets, CentreFrequencyIsThePeakOfTheWaveletsSpectrum) {
         EXPECT_NEAR(Make(spec)->centre_frequency(), envelope, 0.005 * envelope);
     }
     // No centre without a finite support or with refused arguments.
-    EXPECT_EQ(wavelet_centre_frequency("cauchy,0"), 1.0);  // the closed form holds for every order
+    EXPECT_EQ(wavelet_centre_frequency("cauchy,0"), 0.0);
     EXPECT_EQ(wavelet_centre_frequency("morlet,2,3"), 0.0);
     EXPECT_EQ(wavelet_centre_frequency("gabor"), 0.0);
 }

@@ -201,18 +201,6 @@ TEST_F(MainFrame, CommandsReachTheirTargets) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 60000));
     EXPECT_EQ(outcome, JobRunner::Outcome::Cancelled);
     EXPECT_FALSE(doc.IsBusy());
-    // A job that runs on the window's thread (the wavelet transform) is reached as well, by a
-    // cancel that arrives while it runs.
-    JobRunner::WorkerJob here;
-    bool cancelled = false;
-    here.work = [&](const CancelToken& token) {
-        EXPECT_TRUE(doc.IsBusy());
-        EXPECT_TRUE(frame->OnCommand(32825));
-        cancelled = token.Cancelled();
-    };
-    EXPECT_EQ(doc.Jobs().RunHere(std::move(here)), JobRunner::Outcome::Cancelled);
-    EXPECT_TRUE(cancelled);
-    EXPECT_FALSE(doc.IsBusy());
     EXPECT_FALSE(frame->OnCommand(32790));  // play: not built
 }
 

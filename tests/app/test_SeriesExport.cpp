@@ -81,7 +81,7 @@ TEST(SeriesExport, ItsTablesAreThoseOfTheWholeProgramAndEveryOtherRunGoesToIt) {
         {"a named profile", run("maxlyap", henon) + maxLyap + QStringList{"--profile", "Analytiker"}, false},
         {"a fit range",
          run("corrdim", henon) + corrDim + Sets({"IniAnalyseFitFromKorr=0.01", "IniAnalyseFitToKorr=0.1"}),
-         false},
+         true},
         {"another module's setting", run("maxlyap", henon) + maxLyap + Sets({"IniAllgemeinLanguage=1031"}),
          false},
         {"another module", run("timeseries", henon), false},

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <QTest>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "document/JobRunner.h"
 #include "tests/support/DocFixture.h"
 
 using namespace test;
@@ -85,10 +89,16 @@ TEST_F(DocumentState, WhatTheDocumentDoesIsSignalledOnceForEachChange) {
     EXPECT_FALSE(other.IsWaveLoaded());
     doc.OnLoop();  // while nothing plays the loop button toggles
     EXPECT_TRUE(doc.IsLooping());
-    // The wavelet transform of a new selection runs as a job of the document: busy meanwhile.
-    ASSERT_TRUE(doc.OnSelectionChanged(0, 2000));
-    EXPECT_TRUE(doc.ComputeWaveletTransform());
-    EXPECT_FALSE(doc.IsBusy());
+    // A job of the document's runner makes it busy while it runs.
+    std::atomic<bool> release{false};
+    JobRunner::WorkerJob job;
+    job.work = [&release](const CancelToken&) {
+        while (!release) std::this_thread::yield();
+    };
+    doc.Jobs().StartWorker(std::move(job));
+    EXPECT_TRUE(doc.IsBusy());
+    release = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !doc.IsBusy(); }, 60000));
     doc.RemoveWave();
     doc.RemoveWave();  // nothing more to tell
     EXPECT_FALSE(doc.IsWaveLoaded());

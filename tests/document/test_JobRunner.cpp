@@ -2,11 +2,16 @@
 // Escape cancels through the runner, and the command line's synchronous run.
 
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMenu>
 #include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 #include <QWidget>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <optional>
@@ -283,36 +288,48 @@ TEST_F(JobRunnerTest, StopEndsAJobAtOnceWithoutSayingItWasCancelled) {
     EXPECT_EQ(sliced.finishedCalls, 1);
 }
 
-TEST_F(JobRunnerTest, AJobRunHereKeepsTheProgramBusyAndEscapeMeanwhileCancelsIt) {
+TEST_F(JobRunnerTest, AWorkersBoxShowsItsPercentageAndItsCancelButtonStopsIt) {
     Record r;
     std::atomic<int> counted{0};
-    bool busyWhileWorking = false;
-    JobRunner::WorkerJob job = r.Worker(300, counted);
-    job.work = [inner = job.work, &busyWhileWorking, this](const CancelToken& token) {
-        busyWhileWorking = runner.Busy();
-        inner(token);
-    };
-    EXPECT_EQ(runner.RunHere(job), Outcome::Finished);
-    EXPECT_TRUE(busyWhileWorking);
-    EXPECT_EQ(counted, 300);
-    EXPECT_EQ(r.finishedCalls, 1);
-    EXPECT_EQ(r.outcome, Outcome::Finished);
-    EXPECT_FALSE(runner.Busy());
-    EXPECT_EQ(busyChanges, (std::vector<bool>{true, false}));
+    JobRunner::WorkerJob job = r.Worker(-1, counted);  // never done by itself
+    job.ui = &ui;
+    job.progressTitle = QStringLiteral("Working");
+    job.progressPercent = [&counted] { return std::min(counted.load() / 1000, 99); };
+    runner.StartWorker(std::move(job));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return ui.progressOpen && !ui.progressPercents.empty(); }, kGenerousMs));
+    ASSERT_TRUE(ui.progressCancel);
+    ui.progressCancel();  // the button, pressed with a mouse or a finger
+    ASSERT_TRUE(QTest::qWaitFor([&] { return r.Ended(); }, kGenerousMs));
+    EXPECT_EQ(r.outcome, Outcome::Cancelled);
+    EXPECT_FALSE(ui.progressOpen);
+    for (int percent : ui.progressPercents) EXPECT_TRUE(percent >= 0 && percent <= 100) << percent;
+}
 
-    // An Escape handled while it works (a nested turn of the event loop) reaches its token.
-    QWidget somewhere;
-    Record escaped;
-    std::atomic<int> untilEscape{0};
-    job = escaped.Worker(-1, untilEscape);  // never done by itself
-    job.work = [inner = job.work, &somewhere](const CancelToken& token) {
-        QTest::keyClick(&somewhere, Qt::Key_Escape);
-        inner(token);
-    };
-    EXPECT_EQ(runner.RunHere(job), Outcome::Cancelled);
-    EXPECT_EQ(escaped.outcome, Outcome::Cancelled);
-    EXPECT_EQ(untilEscape, 0);
-    EXPECT_FALSE(runner.Busy());
+TEST_F(JobRunnerTest, AnEscapeThatClosesAMenuOrADialogClosesOnlyThat) {
+    Record r;
+    std::atomic<int> counted{0};
+    runner.StartWorker(r.Worker(-1, counted));
+    QDialog dialog;
+    auto* field = new QLineEdit(&dialog);  // the dialog's focus widget gets the key
+    QTest::keyClick(field, Qt::Key_Escape);
+    // While a menu is open the window system hands the key, and the shortcut check before it,
+    // to the focus widget of the window behind it.
+    QWidget window;  // any other window of the program
+    auto* behind = new QLineEdit(&window);
+    QMenu menu;
+    menu.addAction(QStringLiteral("item"));
+    menu.popup(QPoint(0, 0));
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, kGenerousMs));
+    QTest::keyClick(behind, Qt::Key_Escape);
+    QTest::keyClick(&menu, Qt::Key_Escape);
+    menu.close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(r.Ended());
+    EXPECT_TRUE(runner.Busy());
+    QTest::keyClick(behind, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return r.Ended(); }, kGenerousMs));
+    EXPECT_EQ(r.outcome, Outcome::Cancelled);
 }
 
 TEST_F(JobRunnerTest, TheSynchronousRunDoesTheSameJobToTheEndOnTheCallingThread) {

@@ -17,6 +17,5 @@ public:
     static int& SpectrumPoints(SoundDocument& doc) { return doc.m_spectrumPoints; }
     static std::vector<double>& SelectedSamples(SoundDocument& doc) { return doc.m_selSamples; }
     static std::vector<double>& Spectrum(SoundDocument& doc) { return doc.m_spectrum; }
-    static std::vector<float>& WaveletResult(SoundDocument& doc) { return doc.m_waveletResult; }
     static CwtParameters& WaveletParameters(SoundDocument& doc) { return doc.m_cwtParameters; }
 };

@@ -284,6 +284,15 @@ TEST(AnalysisCommandLine, TablesReproduceTheHenonValues) {
     const QStringList third = lines[plateau + 3].split(u'\t');
     EXPECT_EQ(third[0], QStringLiteral("3"));
     EXPECT_NEAR(QString(third[1]).replace(u',', u'.').toDouble(), 1.2, 0.1);
+    // The fit range is in radii: the table is the same whatever size a picture would have.
+    for (const char* size : {"200x150", "4000x3000"}) {
+        const KalvoRun sized = RunKalvo(
+            {QStringLiteral("--export"), QStringLiteral("corrdim"), QStringLiteral("--open"), file,
+             QStringLiteral("--set"), QStringLiteral("IniAnalyseTauKorr=1"), QStringLiteral("--set"),
+             QStringLiteral("IniAnalyseFitFromKorr=0.005"), QStringLiteral("--set"),
+             QStringLiteral("IniAnalyseFitToKorr=0.05"), QStringLiteral("--size"), QLatin1String(size)});
+        EXPECT_EQ(sized.out, run.out) << size;
+    }
 
     // A constant series is refused with the engine's message.
     const QString flat = dir.filePath(QStringLiteral("flat.txt"));

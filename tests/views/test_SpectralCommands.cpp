@@ -126,6 +126,31 @@ TEST_F(SpectralCommands, ThePeakTablePlacesATuningForkTone) {
     }
 }
 
+TEST_F(SpectralCommands, ThePeakTableOfALowVoiceIsTheSameAtEveryPictureSize) {
+    // 98 Hz with four overtones in 8192 samples: each harmonic is its own peak, and the table
+    // does not depend on how wide a window would draw them.
+    std::vector<int> voice(8192);
+    for (std::size_t t = 0; t < voice.size(); ++t) {
+        double v = 0;
+        for (int h = 1; h <= 5; ++h) v += 12000.0 / h * std::sin(2 * M_PI * 98.0 * h * double(t) / 44100);
+        voice[t] = static_cast<int>(v);
+    }
+    const QString wave = Wave("voice.wav", voice, 44100);
+    QString first;
+    for (const char* size : {"1000x600", "300x200", "4000x600"}) {
+        SCOPED_TRACE(size);
+        const test::KalvoRun run =
+            test::RunKalvo({QStringLiteral("--export"), QStringLiteral("fftpeaks"), QStringLiteral("--open"),
+                            wave, QStringLiteral("--size"), QLatin1String(size)});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QStringList lines = run.out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 6) << run.out.toStdString();
+        for (int h = 1; h <= 5; ++h) EXPECT_NEAR(Number(lines[h].section(u'\t', 0, 0)), 98.0 * h, 1.0);
+        if (first.isEmpty()) first = run.out;
+        EXPECT_EQ(run.out, first);
+    }
+}
+
 TEST_F(SpectralCommands, ATunedToneDeviatesByZeroCentsNeverMinusZero) {
     // 440 and 880 Hz in one second: both land a hair below their notes, which rounds to 0.
     std::vector<int> tones = test::Sine(440, 44100, 44100, 16000);

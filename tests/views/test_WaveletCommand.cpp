@@ -76,7 +76,15 @@ TEST_F(WaveletCommand, RendersTheMapAndRefusesAnUnknownMethod) {
         {QStringLiteral("--export"), QStringLiteral("wavelet"), QStringLiteral("--open"), silence});
     EXPECT_NE(none.exitCode, 0);
     EXPECT_TRUE(none.out.isEmpty());
-    EXPECT_TRUE(none.err.contains(QStringLiteral("not enough sample data"))) << none.err.toStdString();
+    EXPECT_TRUE(none.err.contains(QStringLiteral("same value everywhere"))) << none.err.toStdString();
+    // Nor is a picture of the message drawn.
+    const QString silent = dir.filePath(QStringLiteral("silence.png"));
+    const test::KalvoRun drawn =
+        test::RunKalvo({QStringLiteral("--render"), QStringLiteral("wavelet"), QStringLiteral("--open"),
+                        silence, QStringLiteral("--out"), silent});
+    EXPECT_NE(drawn.exitCode, 0);
+    EXPECT_TRUE(drawn.err.contains(QStringLiteral("same value everywhere"))) << drawn.err.toStdString();
+    EXPECT_FALSE(QFile::exists(silent));
 }
 
 // Every wavelet, real and complex, shows a 440 Hz tone strongest in the row labelled 440 Hz
@@ -122,8 +130,9 @@ TEST_F(WaveletCommand, RefusedWaveletTextsEndTheRunWithTheirMessage) {
         {"morlet, 2", nullptr},
         {"gabor", "The wavelet \"gabor\" is unknown"},
         {"haar,1", "The Haar wavelet doesn't expect any arguments."},
-        {"morlet,2,3", "Morlet wavelet accepts only one float argument for frequency, but not <2,3>"},
-        {"MORLET,x", "Morlet wavelet accepts only one float argument for frequency, but not <x>"},
+        {"morlet,2,3",
+         "Morlet wavelet accepts only one positive float argument for frequency, but not <2,3>"},
+        {"MORLET,x", "Morlet wavelet accepts only one positive float argument for frequency, but not <x>"},
         {"spinning,1,0.2", "it must hold mu2 >= 1/4, but for mu2=0.200000"},
         {"bspline", "At least one window width argument is required"},
     };

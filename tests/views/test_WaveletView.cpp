@@ -59,6 +59,12 @@ protected:
         frame.reset();
     }
     WaveletView& View() { return *frame->ShownView(); }
+    // The transform runs on a worker: wait until the one started last has been taken.
+    const WaveletResult& Settled() {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !View().Calculating(); }, 60000));
+        return View().Result();
+    }
+    static std::pair<int, int> Grid(const WaveletResult& r) { return {r.rows, r.columns}; }
     template <typename T>
     T* Control(int id) {
         return qobject_cast<T*>(frame->Control(id));
@@ -142,30 +148,28 @@ TEST_F(WaveletWindow, ControlsSetTheTransformsParameters) {
 
     // With a selection the map follows every change at once.
     ASSERT_TRUE(doc.OnSelectionChanged(0, 4410));
-    ASSERT_EQ(doc.WaveletResult().size(), 2u + 40 * 30);
+    ASSERT_EQ(Grid(Settled()), std::make_pair(40, 30));
     Control<QSpinBox>(WaveletFrame::kScales)->setValue(10);
-    EXPECT_EQ(doc.WaveletResult().size(), 2u + 10 * 30);
+    EXPECT_EQ(Grid(Settled()), std::make_pair(10, 30));
 }
 
 TEST_F(WaveletWindow, TheSelectionIsTransformedOnlyWhileTheWindowIsOpen) {
     ASSERT_TRUE(doc.OnSelectionChanged(0, 4410));
-    ASSERT_EQ(doc.WaveletResult().size(), 2u + 100 * 20);
-    EXPECT_EQ(doc.WaveletResult()[0], 100.0f);
-    EXPECT_EQ(doc.WaveletResult()[1], 20.0f);
-    EXPECT_FLOAT_EQ(doc.WaveletParameters().end_time, 0.1f);
+    ASSERT_EQ(Grid(Settled()), std::make_pair(100, 20));
+    EXPECT_FLOAT_EQ(View().Result().parameters.end_time, 0.1f);
 
+    // Closed, nothing runs; opening the window shows the selection made while it was closed.
     Close();
-    ASSERT_TRUE(doc.OnSelectionChanged(0, 4410));
-    EXPECT_LT(doc.WaveletResult().size(), 3u);
-
-    // Opening the window shows the selection made while it was closed.
+    ASSERT_TRUE(doc.OnSelectionChanged(0, 2205));
+    EXPECT_FALSE(doc.IsBusy());
     Open();
-    EXPECT_EQ(doc.WaveletResult().size(), 2u + 100 * 20);
+    ASSERT_EQ(Grid(Settled()), std::make_pair(100, 20));
+    EXPECT_FLOAT_EQ(View().Result().parameters.end_time, 0.05f);
 }
 
 TEST_F(WaveletWindow, RefusedArgumentsAreToldAndChangeNothing) {
     ASSERT_TRUE(doc.OnSelectionChanged(0, 4410));
-    const std::vector<float> before = doc.WaveletResult();
+    const std::vector<float> before = Settled().values;
     const QImage picture = Paint(QSize(400, 300));
     for (const char* refused : {"2,3", "x", "0,5,", ""}) {
         SCOPED_TRACE(refused);
@@ -174,7 +178,8 @@ TEST_F(WaveletWindow, RefusedArgumentsAreToldAndChangeNothing) {
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_EQ(View().Settings().spec, QStringLiteral("morlet,2"));
         EXPECT_EQ(Control<QLineEdit>(WaveletFrame::kArguments)->text(), QStringLiteral("2"));
-        EXPECT_EQ(doc.WaveletResult(), before);
+        EXPECT_FALSE(View().Calculating());
+        EXPECT_EQ(View().Result().values, before);
         EXPECT_EQ(Paint(QSize(400, 300)), picture);  // the picture and its scale stay
     }
     TypeArguments(QStringLiteral("2,3"));
@@ -185,18 +190,20 @@ TEST_F(WaveletWindow, RefusedArgumentsAreToldAndChangeNothing) {
 
     // A profile's wavelet that refuses its arguments: told at the next selection, and the map stays.
     ui.messages.clear();
-    const std::vector<float> shown = doc.WaveletResult();
+    const std::vector<float> shown = Settled().values;
     DocumentTestAccess::WaveletParameters(doc).wavelet = "spinning,1,0.2";
     EXPECT_TRUE(doc.OnSelectionChanged(100, 4000));
+    Settled();
+    ASSERT_FALSE(ui.messages.empty());
     EXPECT_EQ(ui.messages.back().text, Str(StringId::GetAdmissibleWaveletMust, QStringLiteral("0.200000")));
-    EXPECT_EQ(doc.WaveletResult(), shown);
+    EXPECT_EQ(View().Result().values, shown);
 }
 
 TEST_F(WaveletWindow, SilenceOrAnInfiniteWaveletShowTheMessageInsteadOfAMap) {
     const QString silence = Write(QStringLiteral("silence.wav"), Mono16(kRate, std::vector<int>(4410, 0)));
     ASSERT_TRUE(doc.LoadWave(silence));
     ASSERT_TRUE(doc.OnSelectionChanged(0, 4410));
-    EXPECT_TRUE(doc.WaveletResult().empty());
+    EXPECT_EQ(Settled().state, WaveletResult::State::Nothing);
     const QImage message = Paint(QSize(400, 300));
     // White text on black.
     bool white = false;
@@ -206,10 +213,10 @@ TEST_F(WaveletWindow, SilenceOrAnInfiniteWaveletShowTheMessageInsteadOfAMap) {
 
     const QString tone = Write(QStringLiteral("tone2.wav"), Mono16(kRate, Sine(440, kRate, 8820, 10000)));
     ASSERT_TRUE(doc.LoadWave(tone));
-    ChooseWavelet(4);
-    TypeArguments(QStringLiteral("0"));  // order 0: the support is infinite
+    TypeArguments(QStringLiteral("1e30"));  // a support no selection can hold
     ASSERT_TRUE(doc.OnSelectionChanged(0, 4410));
-    EXPECT_TRUE(doc.WaveletResult().empty());
+    EXPECT_FALSE(Settled().HasPicture());
+    EXPECT_EQ(WaveletView::NoPictureText(View().Result()), Str(StringId::WeCouldNotCalculate));
 }
 
 TEST_F(WaveletWindow, RowZeroIsTheBottomBandAndValuesMapToThePalette) {
@@ -221,12 +228,20 @@ TEST_F(WaveletWindow, RowZeroIsTheBottomBandAndValuesMapToThePalette) {
 
     // 100 bands of 20 cells on 262 x 500 pixels, right of the 62 pixels of the frequency
     // scale: cells of 10 x 5.
-    DocumentTestAccess::WaveletResult(doc).assign(2 + 100 * 20, 0.0f);
-    DocumentTestAccess::WaveletResult(doc)[0] = 100;
-    DocumentTestAccess::WaveletResult(doc)[1] = 20;
-    DocumentTestAccess::WaveletResult(doc)[2 + 0] = 255.0f;             // row 0, column 0
-    DocumentTestAccess::WaveletResult(doc)[2 + 99 * 20 + 19] = 127.0f;  // top row, last column
-    const QImage picture = Paint(QSize(262, 500));
+    WaveletResult result;
+    result.state = WaveletResult::State::Done;
+    result.rows = 100;
+    result.columns = 20;
+    result.values.assign(100 * 20, 0.0f);
+    result.values[0] = 255.0f;             // row 0, column 0
+    result.values[99 * 20 + 19] = 127.0f;  // top row, last column
+    result.rowFrequencies = WaveletRowFrequencies(doc.WaveletParameters());
+    ASSERT_EQ(result.rowFrequencies.size(), 100u);
+    QImage picture(262, 500, QImage::Format_RGB32);
+    {
+        QPainter painter(&picture);
+        WaveletView::Paint(painter, picture.rect(), result);
+    }
     EXPECT_EQ(picture.pixel(62, 499), qRgb(255, 255, 255));
     EXPECT_EQ(picture.pixel(71, 495), qRgb(255, 255, 255));
     EXPECT_EQ(picture.pixel(72, 499), qRgb(0, 0, 0));
@@ -247,6 +262,7 @@ TEST_F(WaveletWindow, TheScaleIsLabelledWithTheFrequenciesTheRowsAnswer) {
     // Morlet, 100 rows from 20 to 20063 Hz (the centre over the scales 0.05 and 0.00005 s),
     // exponential, largest scale at the bottom.
     ASSERT_TRUE(doc.OnSelectionChanged(0, 4410));
+    Settled();
     const std::vector<double>& rows = View().RowFrequencies();
     ASSERT_EQ(rows.size(), 100u);
     const double centre = MorletCentre(2);
@@ -292,17 +308,19 @@ TEST_F(WaveletWindow, AProfileWithARefusedWaveletOpensWithTheDefaultAndSaysSoOnc
         // The profile's scales keep their meaning.
         EXPECT_FLOAT_EQ(View().Settings().scaleFirst, 0.02f);
         ASSERT_TRUE(doc.OnSelectionChanged(0, 4410));
-        EXPECT_EQ(doc.WaveletResult().size(), 2u + 50 * 20);
+        EXPECT_EQ(Grid(Settled()), std::make_pair(50, 20));
         // Once: the window opened again, or the next selection, say nothing more.
         Close();
         Open();
         ASSERT_TRUE(doc.OnSelectionChanged(0, 4000));
+        Settled();
         EXPECT_EQ(ui.messages.size(), 1u);
     }
 }
 
 TEST_F(WaveletWindow, SaveViewWritesTheMap) {
     ASSERT_TRUE(doc.OnSelectionChanged(0, 4410));
+    Settled();
     View().resize(300, 200);
     const QString svg = Path(QStringLiteral("wavelet.svg"));
     ui.saveFiles.push_back(svg);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 
+#include "analysis/PlateauFit.h"
 #include "document/SoundDocument.h"
 #include "platform/PictureWriter.h"
 #include "platform/StringTable.h"
@@ -81,11 +82,11 @@ std::optional<QString> ExportSpectrum(const ModuleContext& context, const Script
 std::optional<QString> ExportCorrDim(const ModuleContext& context, const ScriptRequest& request) {
     const auto view = Calculated(context, request, AnalysisMode::CorrelationDimension);
     if (!view) return std::nullopt;
+    // The plateaus between the profile's two radii, whatever size a picture would have.
     const CorrDimResult& r = *view->CorrDim();
-    if (view->FitFrom() == 0 || view->FitTo() == 0) return CorrDimTable(r, nullptr);
     const std::vector<double> plateaus =
-        LyapunovPlots::Plateaus(QRect(QPoint(0, 0), request.size), r, view->FitFrom(), view->FitTo());
-    return CorrDimTable(r, &plateaus);
+        CorrDimPlateaus(r, context.settings.IniAnalyseFitFromKorr, context.settings.IniAnalyseFitToKorr);
+    return CorrDimTable(r, plateaus.empty() ? nullptr : &plateaus);
 }
 
 // The table of the calculation the profile chooses (IniAnalyseWhatIs).

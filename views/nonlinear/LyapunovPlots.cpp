@@ -260,20 +260,16 @@ double LyapunovPlots::CorrDimX(const QRect& rect, double radius) {
     return (rect.width() - 5) - std::fabs(std::log(radius)) * Scale(rect);
 }
 
+double LyapunovPlots::CorrDimRadius(const QRect& rect, double x) {
+    // The axis holds radii up to 1 only: left of its right end, log(radius) < 0.
+    return std::exp(-((rect.width() - 5) - x) / Scale(rect));
+}
+
 std::vector<double> LyapunovPlots::Plateaus(const QRect& rect, const CorrDimResult& r, int fitFrom,
                                             int fitTo) {
-    std::vector<double> plateaus;
-    if (!(fitFrom < fitTo)) return plateaus;
-    for (const auto& curve : r.curves) {
-        std::vector<double> slopes;
-        for (const CorrDimPoint& p : curve) {
-            if (!p.hasSlope || !(p.radius > 0.0) || std::fabs(p.slope) >= 1e50) continue;
-            const double x = CorrDimX(rect, p.radius);
-            if (x > fitFrom && x < fitTo) slopes.push_back(p.slope);
-        }
-        plateaus.push_back(FitPlateau(slopes));
-    }
-    return plateaus;
+    if (!(fitFrom < fitTo)) return {};
+    // The clicks stand for the radii under them; the fit itself is the calculation's.
+    return CorrDimPlateaus(r, CorrDimRadius(rect, fitFrom), CorrDimRadius(rect, fitTo));
 }
 
 std::vector<double> LyapunovPlots::DrawCorrDimPlot(QPainter& painter, const QRect& rect,

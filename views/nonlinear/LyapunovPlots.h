@@ -36,6 +36,7 @@ public:
     static int CorrDimSlopeBottom(const QRect& rect, int fitFrom, int fitTo);
     // The pixel x of a radius on the logarithmic axis, and back.
     static double CorrDimX(const QRect& rect, double radius);
+    static double CorrDimRadius(const QRect& rect, double x);
     // The plateaus between two pixel abscissae, as the diagram fits them.
     static std::vector<double> Plateaus(const QRect& rect, const CorrDimResult& result, int fitFrom,
                                         int fitTo);

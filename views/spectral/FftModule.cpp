@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "analysis/MusicalNote.h"
-#include "analysis/SpectrumPeaks.h"
+#include "analysis/SpectrumPeakList.h"
 #include "analysis/SpectrumScale.h"
 #include "document/SoundDocument.h"
 #include "platform/PictureWriter.h"
@@ -60,72 +60,34 @@ bool Render(const ModuleContext& context, const ScriptRequest& request) {
                         [&](QPainter& painter, const QRect& rect) { view->OnDraw(painter, rect); });
 }
 
-// The bin of a detected peak: the one at its frequency, or next to it, that holds its value.
-std::size_t PeakIndex(const std::vector<double>& spectrum, const FftPlot::PeakInfo& peak, double rate,
-                      int points) {
-    const double near = std::round(SpectrumScale::FrequencyBin(peak.frequency, rate, points));
-    const std::size_t centre = static_cast<std::size_t>(std::clamp(near, 0.0, double(spectrum.size() - 1)));
-    for (std::size_t i = centre >= 2 ? centre - 2 : 0; i <= centre + 2 && i < spectrum.size(); ++i)
-        if (spectrum[i] == peak.amplitude) return i;
-    return centre;
-}
-
-// The peaks as a table; nothing where the spectrum has none.
-std::optional<QString> PeakTable(const ModuleContext& context, const FftView& view) {
-    QString text = Str(kHeaderPeaks);
-    bool found = false;
+// The detected peaks of the selection's spectrum with their notes; the window's axis settings
+// bound them (in Hz), the picture's size does not. Peaks are listed whether or not the window
+// shows its markers (the kids profile, or "delay", turns them off).
+std::optional<QString> ExportPeaks(const ModuleContext& context, const ScriptRequest& request) {
+    if (!HasSpectrum(context, request)) return std::nullopt;
     const SoundDocument& doc = context.doc;
-    const int points = FftExportPoints(doc);
-    const int bits = doc.BitsPerSample();
-    const double rate = doc.SampleRate();
-    const FftPlot& plot = view.Plot();
-    for (const FftPlot::PeakInfo& peak : plot.PeakInfos()) {
-        if (peak.kind == FftPlot::PeakInfo::kAnchor) continue;
-        found = true;
-        double frequency = peak.frequency;
-        if (peak.kind == FftPlot::PeakInfo::kDetected && points >= 2) {
-            // Between the bins, where the steady tone behind the peak lies.
-            const std::size_t index = PeakIndex(doc.Spectrum(), peak, rate, points);
-            frequency = SpectrumScale::BinFrequency(
-                PeakBin(doc.Spectrum(), index, doc.SelectedSamples().size()), rate, points);
-        }
-        const MusicalNote note = NearestNote(frequency);
-        text += SpreadsheetNumber(frequency);
+    const SpectrumPeakList list =
+        ListSpectrumPeaks(doc.Spectrum(), doc.SelectedSamples().size(), doc.SampleRate(), doc.BitsPerSample(),
+                          FftViewSettings::From(context.settings).Peaks());
+    if (list.state != SpectrumPeakList::State::Done) {
+        // A table of headings alone would pass for a result.
+        context.ui.Message(StringId::SpectrumSelectionSamplesHas, MessageIcon::Exclamation,
+                           static_cast<qulonglong>(doc.SelectedSamples().size()));
+        return std::nullopt;
+    }
+    QString text = Str(kHeaderPeaks);
+    for (const SpectrumPeakRow& peak : list.peaks) {
+        const MusicalNote note = NearestNote(peak.frequency);
+        text += SpreadsheetNumber(peak.frequency);
         text += u'\t';
-        text += SpreadsheetNumber(SpectrumScale::LevelDb(peak.amplitude, bits));
+        text += SpreadsheetNumber(peak.levelDb);
         text += u'\t';
         text += QString::fromStdString(note.name);
         text += u'\t';
         text += SpreadsheetNumber(std::round(note.cents * 10.0) / 10.0 + 0.0);  // + 0.0: never "-0"
         text += QLatin1String("\r\n");
     }
-    if (!found) return std::nullopt;
     return text;
-}
-
-std::optional<QString> ExportPeaks(const ModuleContext& context, const ScriptRequest& request) {
-    if (!HasSpectrum(context, request)) return std::nullopt;
-    // The table always holds the detected peaks, also where the window shows no markers (the
-    // kids profile, or "delay" on, which turns them off): the view works on a copy of the
-    // settings with the markers on.
-    ProfileSettings settings = context.settings;
-    settings.IniFFTbIsCrossVisible = 1;
-    settings.IniFFTbIsDelay = 0;
-    // Peaks closer than the minimum distance in pixels merge: they are found at the view's size.
-    auto view = std::make_unique<FftView>(context.doc, settings);
-    view->setAttribute(Qt::WA_DontShowOnScreen);
-    view->resize(request.size);
-    view->OnInitialUpdate();
-    QImage scratch(request.size, QImage::Format_RGB32);
-    QPainter painter(&scratch);
-    view->OnDraw(painter, QRect(QPoint(0, 0), request.size));
-    painter.end();
-    std::optional<QString> table = PeakTable(context, *view);
-    // A table of headings alone would pass for a result.
-    if (!table)
-        context.ui.Message(StringId::SpectrumSelectionSamplesHas, MessageIcon::Exclamation,
-                           static_cast<qulonglong>(context.doc.SelectedSamples().size()));
-    return table;
 }
 
 }  // namespace
@@ -166,7 +128,6 @@ void RegisterFftModule() {
     CommandLineModule peaks;
     peaks.name = QStringLiteral("fftpeaks");
     peaks.module = Module::Fft;
-    peaks.defaultSize = QSize(1000, 600);
     peaks.exportText = ExportPeaks;
     CommandLineModules::Register(std::move(peaks));
 }

@@ -12,8 +12,6 @@ namespace {
 constexpr int kLeft = 20;      // the amplitude axis strip
 constexpr int kTop = 25;       // top of the plot
 constexpr int kHitRadius = 5;  // a right click this near a peak removes it
-// A peak quieter than this (relative to a full-scale sine, -68 dB) is never marked.
-constexpr double kPeakFloor = 4e-4;
 
 // A double far outside the picture still becomes a valid pixel coordinate.
 int ToPixel(double v) {
@@ -27,6 +25,7 @@ void FftPlot::SetGeometry(const QRect& client, int sampleRate, int bits) {
     m_bottom = client.height();
     m_height = m_bottom - 45;
     m_rate = sampleRate;
+    m_bits = bits > 0 ? bits : 16;
     m_unit = SpectrumScale::Magnitude(0.0, bits > 0 ? bits : 16);
     m_max = settings.topCutkHz * 1000.0;
     m_min = settings.bottomCutHz;
@@ -176,15 +175,14 @@ void FftPlot::DetectPeaks(const std::vector<double>& spectrum) {
     m_peakInfo.clear();
     m_peaks.emplace_back(kLeft, Base());
     m_peakInfo.push_back({});
-    FindSpectrumPeaks(spectrum, static_cast<std::size_t>(m_skipped), settings.minDistNeighbour,
-                      kPeakFloor * m_unit, m_found);
-    for (const SpectrumPeak& peak : m_found) {
-        const double f = std::trunc(BinFrequency(peak.index));
-        const double r = Ratio(f);
+    // The peaks are the calculation's; only their merging below is the picture's own.
+    const SpectrumPeakList list = ListSpectrumPeaks(spectrum, 0, m_rate, m_bits, settings.Peaks());
+    for (const SpectrumPeakRow& peak : list.peaks) {
+        const double r = Ratio(std::trunc(peak.binFrequency));
         // A peak beyond the end of the axis would pull the curve out of the picture.
         if (r > 1.0) continue;
-        m_peaks.emplace_back(XOfRatio(r) + 1, YOfValue(peak.value));
-        m_peakInfo.push_back({PeakInfo::kDetected, BinFrequency(peak.index), peak.value});
+        m_peaks.emplace_back(XOfRatio(r) + 1, YOfValue(peak.magnitude));
+        m_peakInfo.push_back({PeakInfo::kDetected, peak.binFrequency, peak.magnitude});
     }
     MergePeaks();
     ReplayEdits();

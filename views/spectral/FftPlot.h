@@ -9,7 +9,7 @@
 #include <QRect>
 #include <vector>
 
-#include "analysis/SpectrumPeaks.h"
+#include "analysis/SpectrumPeakList.h"
 #include "views/spectral/FftViewSettings.h"
 
 class FftPlot {
@@ -94,6 +94,7 @@ private:
 
     int m_right = 0, m_bottom = 0, m_height = 0;
     int m_rate = 0;
+    int m_bits = 16;
     double m_unit = 16384.0;  // the spectrum value of 0 dB full scale
     double m_max = 10000.0, m_min = 20.0, m_0 = 0.0;
     double m_topAmplitude = 1.0, m_bottomAmplitude = 0.0;
@@ -107,5 +108,4 @@ private:
     std::vector<PeakInfo> m_peakInfo;
     std::vector<PeakEdit> m_edits;
     std::vector<QPoint> m_spline;
-    std::vector<SpectrumPeak> m_found;  // kept to spare an allocation per repaint
 };

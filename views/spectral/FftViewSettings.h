@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "analysis/SpectrumPeakList.h"
 #include "settings/SettingDescriptor.h"
 
 class ProfileSettings;
@@ -42,4 +43,6 @@ struct FftViewSettings {
     void Sanitize();
     // Peak detection runs for the markers and for the curve through the peaks.
     bool DetectsPeaks() const { return markers || spline; }
+    // The peak calculation's settings: the axis's ends in Hz and the neighbour distance in bins.
+    PeakListSettings Peaks() const { return {double(bottomCutHz), topCutkHz * 1000.0, minDistNeighbour}; }
 };

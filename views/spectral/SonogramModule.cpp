@@ -40,7 +40,11 @@ bool Render(const ModuleContext& context, const ScriptRequest& request) {
     const std::unique_ptr<SonogramView> view =
         OffscreenView(context, request.size, SonogramView::ScaleWidth());
     view->OnInitialUpdate();
-    view->RebuildNow();  // a message over the picture says when the sound is too short
+    // A sound shorter than the spectrum has no sonogram: no picture of the message goes out.
+    if (!view->RebuildNow()) {
+        context.ui.Message(kMsgTooLittle, MessageIcon::Exclamation);
+        return false;
+    }
     return WritePicture(request.outFile, request.size, SonogramView::PictureName(),
                         [&](QPainter& painter, const QRect& rect) { view->OnDraw(painter, rect); });
 }

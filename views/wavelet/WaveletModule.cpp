@@ -2,6 +2,9 @@
 
 #include <QPainter>
 #include <memory>
+#include <optional>
+
+#include "analysis/WaveletCalculation.h"
 
 #include "analysis/WaveletFunction.h"
 #include "document/SoundDocument.h"
@@ -23,14 +26,22 @@ constexpr int kCmdShowWavelet = 32836;
 constexpr int kTitleWavelet = 183;
 constexpr int kMsgNoResult = 61580;
 
-// The view laid out at the picture's size, never on screen, with the settings of the profile;
-// its initial update computes the transform of the document's selection.
-std::unique_ptr<WaveletView> OffscreenView(const ModuleContext& context, const QSize& size) {
-    auto view = std::make_unique<WaveletView>(context.doc, context.settings);
-    view->setAttribute(Qt::WA_DontShowOnScreen);
-    view->resize(size);
-    view->OnInitialUpdate();
-    return view;
+// The transform of the document's selection with the profile's settings (and the method of
+// --cwt-method), computed here on the calling thread; a result without a picture is told and
+// ends the run as a failure.
+std::optional<WaveletResult> Calculate(const ModuleContext& context) {
+    CwtParameters parameters = context.doc.WaveletParameters();
+    WaveletViewSettings::From(context.settings).ApplyTo(parameters);
+    const std::vector<double>& samples = context.doc.SelectedSamples();
+    const bool stretch = context.doc.HasSelectedStretch();
+    WaveletResult result =
+        CalculateWavelet(parameters, samples.data(), stretch ? samples.size() : 0, context.doc.SampleRate());
+    if (!WaveletView::TellRefusal(context.ui, result)) return std::nullopt;
+    if (!result.HasPicture()) {
+        context.ui.ShowMessage(WaveletView::NoPictureText(result), MessageIcon::Exclamation);
+        return std::nullopt;
+    }
+    return result;
 }
 
 std::pair<quint32, quint32> Selection(const ModuleContext& context, const ScriptRequest& request) {
@@ -50,15 +61,18 @@ bool Render(const ModuleContext& context, const ScriptRequest& request) {
     if (!WaveletAccepted(context)) return false;
     const auto [first, last] = Selection(context, request);
     if (!context.doc.OnSelectionChanged(first, last)) return false;
-    const std::unique_ptr<WaveletView> view = OffscreenView(context, request.size);
-    return WritePicture(request.outFile, request.size, WaveletView::PictureName(),
-                        [&](QPainter& painter, const QRect& rect) { view->OnDraw(painter, rect); });
+    const std::optional<WaveletResult> result = Calculate(context);
+    if (!result) return false;
+    return WritePicture(
+        request.outFile, request.size, WaveletView::PictureName(),
+        [&](QPainter& painter, const QRect& rect) { WaveletView::Paint(painter, rect, *result); });
 }
 
-std::optional<QString> Export(const ModuleContext& context, const ScriptRequest& request) {
+std::optional<QString> Export(const ModuleContext& context, const ScriptRequest&) {
     if (!WaveletAccepted(context)) return std::nullopt;
-    const std::unique_ptr<WaveletView> view = OffscreenView(context, request.size);
-    const QString text = WaveletExportText(context.doc);
+    const std::optional<WaveletResult> result = Calculate(context);
+    if (!result) return std::nullopt;
+    const QString text = WaveletExportText(*result);
     if (text.isEmpty()) {
         context.ui.Message(kMsgNoResult, MessageIcon::Exclamation);
         return std::nullopt;
@@ -91,7 +105,6 @@ void RegisterWaveletModule() {
 
     CommandLineModule wavelet;
     wavelet.name = QStringLiteral("wavelet");
-    wavelet.module = Module::Wavelet;  // the document computes the transform as for an open window
     wavelet.defaultSize = QSize(800, 500);
     wavelet.render = Render;
     wavelet.exportText = Export;

@@ -1,8 +1,11 @@
 #include "views/wavelet/WaveletView.h"
 
+#include <QLoggingCategory>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <new>
 
 #include "analysis/CwtParameters.h"
 #include "analysis/WaveletFunction.h"
@@ -12,9 +15,11 @@
 #include "settings/ProfileSettings.h"
 #include "views/common/ViewFont.h"
 #include "views/common/ViewPicture.h"
-#include "views/wavelet/WaveletExport.h"
 
 namespace {
+
+// The transform's lines about supports and buffers; shown with QT_LOGGING_RULES="kalvo.wavelet.debug=true".
+Q_LOGGING_CATEGORY(lcWavelet, "kalvo.wavelet", QtWarningMsg)
 
 constexpr int kMsgNoResult = 61580;
 constexpr int kTitleSave = 64009;
@@ -77,6 +82,7 @@ WaveletView::WaveletView(SoundDocument& doc, ProfileSettings& settings, QWidget*
 }
 
 WaveletView::~WaveletView() {
+    StopCalculation();
     m_doc.RemoveView(this);
     m_settingsCopy.StoreInto(m_settings);
 }
@@ -103,21 +109,94 @@ void WaveletView::CollectWindowState(ProfileSettings& settings) {
 }
 
 void WaveletView::OnUpdate(int hint) {
-    // A new selection has a new transform.
-    if (hint == kHintChannelChosen || hint == kHintRemoveWave || hint == kHintRebuild ||
-        IsSelectionHint(hint))
-        update();
+    if (hint != kHintChannelChosen && hint != kHintRemoveWave && hint != kHintRebuild &&
+        !IsSelectionHint(hint))
+        return;
+    // A new selection has a new transform; without one there is none.
+    if (!m_doc.HasSelectedStretch()) {
+        StopCalculation();
+        m_result = {};
+        m_inputVersion = 0;
+    } else if (m_doc.SelectionVersion() != m_inputVersion) {
+        Recalculate();
+    }
+    update();
 }
 
 void WaveletView::Changed() {
     CwtParameters parameters = m_doc.WaveletParameters();
     m_settingsCopy.ApplyTo(parameters);
     m_doc.SetWaveletParameters(parameters);
-    {
-        BusyCursor busy(m_doc.Ui());
-        m_doc.ComputeWaveletTransform();
-    }
+    Recalculate();
     if (m_listener) m_listener(m_settingsCopy);
+    update();
+}
+
+void WaveletView::StopCalculation() {
+    if (m_job != 0) m_doc.Jobs().Stop(m_job);
+    m_job = 0;
+}
+
+void WaveletView::Recalculate() {
+    StopCalculation();
+    if (!m_doc.HasSelectedStretch() || m_doc.SampleRate() <= 0) {
+        m_result = {};
+        m_inputVersion = 0;
+        return;
+    }
+    // The job works on a copy of its own: the document's selection changes with the next mark.
+    auto samples = std::make_shared<std::vector<double>>();
+    try {
+        *samples = m_doc.SelectedSamples();
+    } catch (const std::bad_alloc&) {
+        m_doc.Ui().Message(StringId::ThereNotEnoughMemory, MessageIcon::Exclamation,
+                           QString::number((m_doc.SelectedSamples().size() * sizeof(double) >> 20) + 1));
+        return;
+    }
+    m_inputVersion = m_doc.SelectionVersion();
+    auto result = std::make_shared<WaveletResult>();
+    auto progress = std::make_shared<WaveletProgress>();
+    JobRunner::WorkerJob job;
+    job.work = [samples, result, progress, parameters = m_doc.WaveletParameters(),
+                rate = m_doc.SampleRate()](const CancelToken& token) {
+        *result = CalculateWavelet(parameters, samples->data(), samples->size(), rate, token, progress.get());
+    };
+    job.progress = [] {};
+    job.finished = [this, result](JobRunner::Outcome outcome) {
+        m_job = 0;
+        if (outcome == JobRunner::Outcome::Stopped) return;  // a newer one takes its place
+        if (outcome == JobRunner::Outcome::Cancelled) result->state = WaveletResult::State::Cancelled;
+        Take(std::move(*result));
+    };
+    job.ui = &m_doc.Ui();
+    job.progressTitle = Str(StringId::WaveletTransformCalculatedEsc, QStringLiteral("0"));
+    job.progressText = [progress] {
+        return Str(StringId::WaveletTransformCalculatedEsc, QString::number(progress->Percent()));
+    };
+    job.progressPercent = [progress] { return progress->Percent(); };
+    m_job = m_doc.Jobs().StartWorker(std::move(job));
+}
+
+bool WaveletView::TellRefusal(UserInterface& ui, const WaveletResult& result) {
+    switch (result.state) {
+        case WaveletResult::State::Refused:
+            ui.ShowMessage(SoundDocument::WaveletRefusalText(result.refusal), MessageIcon::Exclamation);
+            return false;
+        case WaveletResult::State::NoMemory:
+            ui.Message(StringId::ThereNotEnoughMemory, MessageIcon::Exclamation,
+                       QString::number((result.bytesWanted >> 20) + 1));
+            return false;
+        default:
+            return true;
+    }
+}
+
+void WaveletView::Take(WaveletResult result) {
+    if (!result.diagnostics.empty())
+        qCDebug(lcWavelet).noquote() << QString::fromStdString(result.diagnostics).trimmed();
+    // A refused wavelet text is told, and what was shown stays.
+    if (!TellRefusal(m_doc.Ui(), result) && result.state == WaveletResult::State::Refused) return;
+    m_result = std::move(result);
     update();
 }
 
@@ -216,25 +295,27 @@ void WaveletView::paintEvent(QPaintEvent*) {
     OnDraw(painter, rect());
 }
 
-const std::vector<double>& WaveletView::RowFrequencies() const {
-    const CwtParameters& p = m_doc.WaveletParameters();
-    const auto key = std::make_tuple(p.wavelet, p.scale_first, p.scale_last, p.scale_count, p.division_type);
-    if (!m_rowKey || *m_rowKey != key) {
-        m_rowFrequencies = WaveletRowFrequencies(p);
-        m_rowKey = key;
+QString WaveletView::NoPictureText(const WaveletResult& result) {
+    switch (result.state) {
+        case WaveletResult::State::Done:
+            return result.HasPicture() ? QString() : Str(kMsgNoResult);
+        case WaveletResult::State::Cancelled:
+            return Str(StringId::WaveletTransformWasCancelled);
+        case WaveletResult::State::Nothing:
+            return Str(StringId::SelectionHasSameValue);
+        default:
+            return Str(kMsgNoResult);
     }
-    return m_rowFrequencies;
 }
 
-void WaveletView::OnDraw(QPainter& painter, const QRect& rect) const {
+void WaveletView::Paint(QPainter& painter, const QRect& rect, const WaveletResult& result) {
     painter.save();
     painter.fillRect(rect, kBackground);
-    const std::vector<float>& result = m_doc.WaveletResult();
-    const auto rows = result.size() > 5 ? static_cast<std::size_t>(result[0]) : 0;
-    const auto columns = result.size() > 5 ? static_cast<std::size_t>(result[1]) : 0;
-    if (rows > 0 && columns > 0 && result.size() >= 2 + rows * columns) {
+    if (result.HasPicture()) {
+        const auto rows = static_cast<std::size_t>(result.rows);
+        const auto columns = static_cast<std::size_t>(result.columns);
         // The frequency scale takes the left edge when there is room for it beside the map.
-        const std::vector<double>& frequencies = RowFrequencies();
+        const std::vector<double>& frequencies = result.rowFrequencies;
         const bool axis = frequencies.size() == rows && rect.width() >= 3 * kAxisWidth;
         const QRect map = axis ? rect.adjusted(kAxisWidth, 0, 0, 0) : rect;
         const double width = double(map.width()) / double(columns);
@@ -244,7 +325,7 @@ void WaveletView::OnDraw(QPainter& painter, const QRect& rect) const {
             // Row 0 is the bottom band.
             const int top = map.top() + static_cast<int>(bottom - double(r + 1) * height);
             const int below = map.top() + static_cast<int>(bottom - double(r) * height);
-            const float* values = result.data() + 2 + r * columns;
+            const float* values = result.values.data() + r * columns;
             for (std::size_t k = 0; k < columns; ++k) {
                 const int left = map.left() + static_cast<int>(double(k) * width);
                 const int right = map.left() + static_cast<int>(double(k + 1) * width);
@@ -259,7 +340,8 @@ void WaveletView::OnDraw(QPainter& painter, const QRect& rect) const {
     } else {
         painter.setPen(kTextColour);
         painter.setFont(ViewFont(kTextHeight));
-        painter.drawText(rect, Qt::AlignCenter | Qt::TextWordWrap, Str(kMsgNoResult));
+        painter.drawText(rect.adjusted(8, 0, -8, 0), Qt::AlignCenter | Qt::TextWordWrap,
+                         NoPictureText(result));
     }
     painter.restore();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The wavelet module's view: the continuous wavelet transform of the selection as a colour
-// map, time from left to right and the scales from the bottom up. The document computes the
-// transform (when the selection changes, and here when a control changes); the view edits
-// the transform's parameters and draws the document's result.
+// map, time from left to right and the scales from the bottom up. The view edits the
+// transform's parameters and runs the module's calculation (CalculateWavelet) on a worker of
+// the document's job runner whenever the selection or a control changes; it keeps the result
+// and draws it.
 
 #include <QRgb>
 #include <QString>
@@ -14,7 +15,9 @@
 #include <tuple>
 #include <vector>
 
+#include "analysis/WaveletCalculation.h"
 #include "document/IDocumentView.h"
+#include "document/JobRunner.h"
 #include "platform/PictureWriter.h"
 #include "views/common/IViewCommands.h"
 #include "views/wavelet/WaveletViewSettings.h"
@@ -22,6 +25,7 @@
 class SoundDocument;
 class ProfileSettings;
 class QPainter;
+class UserInterface;
 
 class WaveletView : public QWidget, public IDocumentView, public IModuleView {
     Q_OBJECT
@@ -36,11 +40,20 @@ public:
     void OnUpdate(int hint) override;
     void CollectWindowState(ProfileSettings& settings) override;
 
-    // The colour map of the document's result with its frequency scale at the left, or the
-    // message that there is none.
-    void OnDraw(QPainter& painter, const QRect& rect) const;
-    // The frequency each row of the document's result shows strongest, bottom row first.
-    const std::vector<double>& RowFrequencies() const;
+    // The colour map of the result with its frequency scale at the left, or the message why
+    // there is none.
+    void OnDraw(QPainter& painter, const QRect& rect) const { Paint(painter, rect, m_result); }
+    static void Paint(QPainter& painter, const QRect& rect, const WaveletResult& result);
+    // Why a result has no picture, in the interface's language; empty when it has one.
+    static QString NoPictureText(const WaveletResult& result);
+    // Tells the user why a finished calculation has no picture, where that needs saying (a
+    // refused wavelet text, no memory); false then.
+    static bool TellRefusal(UserInterface& ui, const WaveletResult& result);
+    // The result shown, and whether a newer one is being calculated.
+    const WaveletResult& Result() const { return m_result; }
+    bool Calculating() const { return m_job != 0; }
+    // The frequency each row of the result shows strongest, bottom row first.
+    const std::vector<double>& RowFrequencies() const { return m_result.rowFrequencies; }
     // Where hz lies among the rows of these frequencies, in rows from the bottom edge (row r's
     // middle is r + 0.5); nothing outside them.
     static std::optional<double> RowPosition(const std::vector<double>& frequencies, double hz);
@@ -85,6 +98,11 @@ protected:
 
 private:
     void Changed();  // parameters to the document, transform, bar, repaint
+    // Starts the calculation of the selection with the document's parameters, in place of one
+    // that is running; with no selection the result is cleared.
+    void Recalculate();
+    void StopCalculation();
+    void Take(WaveletResult result);
     static void DrawFrequencyAxis(QPainter& painter, const QRect& strip,
                                   const std::vector<double>& frequencies);
 
@@ -92,7 +110,7 @@ private:
     ProfileSettings& m_settings;
     WaveletViewSettings m_settingsCopy;
     std::function<void(const WaveletViewSettings&)> m_listener;
-    // The row frequencies of the parameters they were made for (wavelet, scales, count, division).
-    mutable std::optional<std::tuple<std::string, float, float, int, int>> m_rowKey;
-    mutable std::vector<double> m_rowFrequencies;
+    WaveletResult m_result;
+    JobRunner::JobId m_job = 0;
+    std::uint64_t m_inputVersion = 0;  // the document's selection the result (or the running job) is of
 };
