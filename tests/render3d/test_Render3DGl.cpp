@@ -193,6 +193,30 @@ TEST(Gl3DCommand, TheCommandLineDrawsBothPicturesWithoutAWindow) {
                 drawn += (picture.pixel(x, y) & 0xFFFFFF) != (picture.pixel(0, 0) & 0xFFFFFF);
         EXPECT_GT(drawn, 300) << module;
     }
+    // Work that has no picture is a failure with its message, never a picture of the message,
+    // of bare axes or of one spectrum row without area.
+    const QString ten = dir.filePath(QStringLiteral("ten.wav")),
+                  block = dir.filePath(QStringLiteral("block.wav"));
+    ASSERT_TRUE(WriteFile(ten, Mono16(8000, Sine(440, 8000, 10, 20000))));
+    ASSERT_TRUE(WriteFile(block, Mono16(8000, Sine(440, 8000, 256, 20000))));
+    struct Refused {
+        const char* module;
+        QString file;
+        const char* says;
+    };
+    for (const Refused& r :
+         {Refused{"reko", ten, "too short for a reconstruction"},
+          Refused{"fft3d", ten, "Could not create mesh"}, Refused{"fft3d", block, "Could not create mesh"}}) {
+        SCOPED_TRACE(std::string(r.module) + " " + r.file.toStdString());
+        const QString out = dir.filePath(QStringLiteral("refused.png"));
+        const KalvoRun run =
+            RunKalvo({QStringLiteral("--render"), QLatin1String(r.module), QStringLiteral("--open"), r.file,
+                      QStringLiteral("--set"), QStringLiteral("IniDokumentNumFFTPoints=256"),
+                      QStringLiteral("--out"), out});
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_TRUE(run.err.contains(QLatin1String(r.says))) << run.err.toStdString();
+        EXPECT_FALSE(QFile::exists(out));
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // `kalvo --render` draws the main sound window's views into pictures, as a script would use it.
 
 #include <cmath>
+#include <tuple>
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -120,6 +121,21 @@ TEST_F(RenderCommand, FailuresExplainThemselvesAndLeaveNoPicture) {
     EXPECT_NE(noOut.exitCode, 0);
     EXPECT_TRUE(noOut.err.contains(QStringLiteral("--out")));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);  // only the sound
+
+    // Work that has no picture fails with its message instead of drawing the message.
+    const QString shortWave = dir.filePath(QStringLiteral("short.wav")),
+                  silence = dir.filePath(QStringLiteral("silence.wav"));
+    ASSERT_TRUE(test::WriteFile(shortWave, test::Mono16(44100, test::Sine(440, 44100, 100, 12000))));
+    ASSERT_TRUE(test::WriteFile(silence, test::Mono16(44100, std::vector<int>(8192, 0))));
+    for (const auto& [module, file, says] : {std::tuple{"sonogram", shortWave, "Could not create mesh"},
+                                             std::tuple{"score", silence, "no partial"}}) {
+        SCOPED_TRACE(module);
+        const Result run = Kalvo({QStringLiteral("--render"), QLatin1String(module), QStringLiteral("--open"),
+                                  file, QStringLiteral("--out"), Out("refused.png")});
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_TRUE(run.err.contains(QLatin1String(says))) << run.err.toStdString();
+        EXPECT_FALSE(QFile::exists(Out("refused.png")));
+    }
 }
 
 TEST_F(RenderCommand, DrawsTheSpectrumAndListsItsPeaksWithTheirNotes) {

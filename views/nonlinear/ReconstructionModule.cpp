@@ -28,8 +28,19 @@ std::unique_ptr<ReconstructionView> OffscreenView(const ModuleContext& context,
     return view;
 }
 
+// Each point of the curve takes three samples a delay apart: a selection of no more than two
+// delays gives none (the user is told), and neither a table nor a picture of it goes out.
+bool EnoughForACurve(const ModuleContext& context) {
+    const int tau = ReconstructionViewSettings::From(context.settings).tau;
+    const std::size_t samples = context.doc.SelectedSamples().size();
+    if (samples > 2 * static_cast<std::size_t>(tau)) return true;
+    context.ui.Message(StringId::SelectionSamplesTooShort, MessageIcon::Exclamation,
+                       static_cast<qulonglong>(samples), tau, 2 * tau + 1);
+    return false;
+}
+
 bool Render(const ModuleContext& context, const ScriptRequest& request) {
-    if (!TakeSelection(context, request)) return false;
+    if (!TakeSelection(context, request) || !EnoughForACurve(context)) return false;
     const std::unique_ptr<ReconstructionView> view = OffscreenView(context, request);
     view->OnInitialUpdate();
     return WriteScenePicture(context, request, *view);
@@ -67,15 +78,7 @@ void RegisterReconstructionModule() {
     // The table needs no OpenGL: it comes from the selection alone.
     reko.exportText = [](const ModuleContext& context,
                          const ScriptRequest& request) -> std::optional<QString> {
-        // Each row takes three samples a delay apart: a selection of no more than two delays
-        // gives none, and a table of headings alone would pass for a result.
-        const int tau = ReconstructionViewSettings::From(context.settings).tau;
-        const std::size_t samples = context.doc.SelectedSamples().size();
-        if (samples <= 2 * static_cast<std::size_t>(tau)) {
-            context.ui.Message(StringId::SelectionSamplesTooShort, MessageIcon::Exclamation,
-                               static_cast<qulonglong>(samples), tau, 2 * tau + 1);
-            return std::nullopt;
-        }
+        if (!EnoughForACurve(context)) return std::nullopt;
         const std::unique_ptr<ReconstructionView> view = OffscreenView(context, request);
         return view->ExportText();
     };

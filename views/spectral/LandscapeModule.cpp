@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "document/SoundDocument.h"
+#include "platform/UserInterface.h"
 #include "settings/ProfileSettings.h"
 #include "settings/SettingDescriptor.h"
 #include "views/common/CommandLineModules.h"
@@ -18,6 +19,7 @@ constexpr int kCmdFFT3D = 32806;
 // Its own command: 32825 is the cancel command (Escape).
 constexpr int kCmdShowFFT3D = 32835;
 constexpr int kTitleFFT3D = 135;
+constexpr int kMsgTooLittle = 61544;
 
 bool Render(const ModuleContext& context, const ScriptRequest& request) {
     if (!TakeSelection(context, request)) return false;
@@ -25,7 +27,12 @@ bool Render(const ModuleContext& context, const ScriptRequest& request) {
     view->setAttribute(Qt::WA_DontShowOnScreen);
     view->resize(request.size);
     view->OnInitialUpdate();
-    view->RebuildNow();  // too little sound: the message is in the picture
+    // Too little sound, or one spectrum alone (a row has no area to draw): no picture of that
+    // goes out, but the message.
+    if (!view->RebuildNow() || !view->MessageText().isEmpty() || view->Landscape().FilledRows() < 2) {
+        context.ui.Message(kMsgTooLittle, MessageIcon::Exclamation);
+        return false;
+    }
     return WriteScenePicture(context, request, *view);
 }
 

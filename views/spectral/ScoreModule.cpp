@@ -37,6 +37,12 @@ bool Render(const ModuleContext& context, const ScriptRequest& request) {
     const auto [first, last] = Selection(context, request);
     // The melody mode records the chosen stretch as a note.
     if (!context.doc.OnSelectionChanged(first, last)) return false;
+    // Without a partial the score would be its empty staves: no picture of that goes out.
+    if (view->AnalysisSpectrum().empty()) {
+        context.ui.Message(StringId::SelectionSamplesGivesNo, MessageIcon::Exclamation,
+                           static_cast<qulonglong>(context.doc.SelectedSamples().size()));
+        return false;
+    }
     return WritePicture(request.outFile, request.size, ScoreView::PictureName(),
                         [&](QPainter& painter, const QRect& rect) { view->OnDraw(painter, rect, 0); });
 }
