@@ -137,8 +137,6 @@ bool SoundDocument::OnNewDocument() {
     m_playback.Clear(true);
     m_waveData.reset();
     ClearAnalysisArrays();
-    m_analysis.assign(1, 0.0);
-    for (auto& acf : m_autoCorr) acf.clear();
     m_fullScale = 0.0;
     m_seriesUnitsPerSample = 1.0;
     m_fftPoints = ProfileSettings::CheckedFftPoints(m_settings.IniDokumentNumFFTPoints);
@@ -157,7 +155,7 @@ bool SoundDocument::OnNewDocument() {
     m_sampleRate = 0;
     m_recordPath = NoFile();
     m_spectrumPoints = 0;
-    m_firstAcfMinimum = 0;
+    m_delayProposal = 0;
     NotifyStatus();
     m_stereoSource = false;
     m_channelChoice = 1;
@@ -800,24 +798,6 @@ bool SoundDocument::LoadTimeSeriesAsWave(const std::vector<double>& samples) {
 
 // ---------------------------------------------------------------------------------------
 // Spectrum
-
-void SoundDocument::ClearAutoCorrelations() {
-    for (std::vector<double>& function : m_autoCorr) function.clear();
-}
-
-bool SoundDocument::ComputeAutoCorrelations(int count) {
-    const int points = m_fftPoints;
-    if (points < 4) return false;
-    try {
-        m_spectra.AutoCorrelations(m_selSamples, points, count, m_autoCorr, m_analysis);
-    } catch (const std::bad_alloc&) {
-        ReportNoMemory(static_cast<std::uint64_t>(points) * sizeof(double) * 12);
-        return false;
-    }
-    if (const std::optional<int> minimum = SpectrumService::FirstMinimum(m_autoCorr[0]))
-        m_firstAcfMinimum = *minimum;
-    return true;
-}
 
 void SoundDocument::ComputeSpectrum(int points) {
     if (points < 1) return;

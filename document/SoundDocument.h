@@ -152,11 +152,6 @@ public:
     void ComputeSpectrum(int points);
     bool ComputeSpectrumOf(const std::vector<double>& values, std::size_t start, int points,
                            std::vector<double>& out);
-    // The iterated autocorrelation functions of the selection (AutoCorrelations(): functions 1 ..
-    // min(count, 10) + 1, each the autocorrelation of the one before) over the FFT size, the
-    // magnitude spectrum of the last one transformed (AutoCorrelationSpectrum()) and the first
-    // minimum of function 1. False when memory ran out (the user was told).
-    bool ComputeAutoCorrelations(int count);
     // False when there was not enough memory for it (the user was told; the previous selection stays).
     bool OnSelectionChanged(std::uint32_t first, std::uint32_t last);
     void OnCaptureBlock(const std::vector<double>& block, const QString& recordPath);
@@ -265,13 +260,10 @@ public:
     const CwtParameters& WaveletParameters() const { return m_cwtParameters; }
     // The parameters the next wavelet transform runs with.
     void SetWaveletParameters(const CwtParameters& parameters) { m_cwtParameters = parameters; }
-    const SpectrumService::AutoCorrelationArray& AutoCorrelations() const { return m_autoCorr; }
-    // The magnitude spectrum of the last autocorrelation function transformed.
-    const std::vector<double>& AutoCorrelationSpectrum() const { return m_analysis; }
-    int FirstAutoCorrelationMinimum() const { return m_firstAcfMinimum; }
-    // Forgets the autocorrelation functions, so that those of an earlier selection do not pass
-    // for the current one's.
-    void ClearAutoCorrelations();
+    // The delay the 3D reconstruction proposes: the first minimum of the autocorrelation of
+    // the last selection the time series window computed it for.
+    int DelayProposal() const { return m_delayProposal; }
+    void SetDelayProposal(int delay) { m_delayProposal = delay; }
     const WaveFormat& CaptureFormat() const { return m_captureFormat; }
 
     // An OpenGL window failed: the 3D windows are to close (the application does it when idle).
@@ -337,9 +329,7 @@ private:
     std::vector<double> m_selSamples;
     std::vector<double> m_spectrum;
     CwtParameters m_cwtParameters;
-    SpectrumService::AutoCorrelationArray m_autoCorr;
-    std::vector<double> m_analysis;
-    int m_firstAcfMinimum = 0;
+    int m_delayProposal = 0;
     int m_fftPoints = 8192;
     int m_spectrumPoints = 0;
 

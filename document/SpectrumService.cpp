@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "analysis/CwtTransform.h"
 #include "analysis/RealFft.h"
 
 SpectrumService::SpectrumService() = default;
@@ -45,44 +44,4 @@ bool SpectrumService::SpectrumOf(const std::vector<double>& values, std::size_t 
         return false;
     Magnitudes(values.data() + start, points, out);
     return true;
-}
-
-void SpectrumService::AutoCorrelations(const std::vector<double>& samples, int points, int count,
-                                       AutoCorrelationArray& acf, std::vector<double>& analysis) {
-    const std::size_t n = static_cast<std::size_t>(points);
-    RealFft& fft = FftOfSize(points);
-    m_in.assign(n, 0.0);
-    std::copy_n(samples.begin(), std::min(n, samples.size()), m_in.begin());
-    m_out.resize(n);
-    // The power spectrum of a transformed array, transformed back, is its autocorrelation.
-    const auto autocorrelation = [&](std::vector<double>& out) {
-        for (double& v : m_out) v *= v;
-        for (std::size_t i = 0; i < n / 2; ++i) m_out[i] += m_out[n / 2 + i];
-        std::fill(m_out.begin() + static_cast<std::ptrdiff_t>(n / 2), m_out.end(), 0.0);
-        out.resize(n);
-        fft.InverseTransform(m_out.data(), out.data());
-        fft.Rescale(out.data());
-    };
-    fft.Transform(m_out.data(), m_in.data());
-    fft.Rescale(m_out.data());
-    autocorrelation(acf[0]);
-    const int iterations = std::clamp(count, 0, static_cast<int>(kAutoCorrelationCount) - 1);
-    for (int k = 0; k < iterations; ++k) {
-        fft.Transform(m_out.data(), acf[static_cast<std::size_t>(k)].data());
-        fft.Rescale(m_out.data());
-        analysis.resize(n / 2 + 1);
-        for (std::size_t j = 0; j <= n / 2; ++j) {
-            const double re = m_out[j];
-            const double im = (j > 0 && j < n / 2) ? m_out[n / 2 + j] : 0.0;
-            analysis[j] = std::sqrt(re * re + im * im);
-        }
-        autocorrelation(acf[static_cast<std::size_t>(k) + 1]);
-    }
-}
-
-std::optional<int> SpectrumService::FirstMinimum(const std::vector<double>& acf) {
-    if (acf.empty() || !(acf[0] > 0.0)) return std::nullopt;
-    std::size_t i = 0;
-    while (i + 1 < acf.size() && acf[i + 1] > 0.0 && acf[i + 1] <= acf[i]) ++i;
-    return static_cast<int>(i);
 }

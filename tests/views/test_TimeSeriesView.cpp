@@ -88,14 +88,16 @@ TEST_F(TimeSeriesWindow, AutocorrelationOfASineAndItsFirstMinimum) {
     Select(Sine(1024, 64));
     // Functions 1 .. K + 1, each over the FFT size; the first falls to zero after a quarter period.
     for (int k = 0; k <= 3; ++k)
-        EXPECT_EQ(doc.AutoCorrelations()[static_cast<std::size_t>(k)].size(), 1024u) << k;
-    EXPECT_TRUE(doc.AutoCorrelations()[4].empty());
-    EXPECT_EQ(doc.AutoCorrelationSpectrum().size(), 513u);
-    EXPECT_NEAR(doc.FirstAutoCorrelationMinimum(), 15, 1);
-    EXPECT_GT(doc.AutoCorrelations()[0][0], 0.0);
+        EXPECT_EQ(View().AutoCorrelations().functions[static_cast<std::size_t>(k)].size(), 1024u) << k;
+    EXPECT_TRUE(View().AutoCorrelations().functions[4].empty());
+    EXPECT_EQ(View().AutoCorrelations().spectrum.size(), 513u);
+    ASSERT_TRUE(View().AutoCorrelations().firstMinimum);
+    EXPECT_NEAR(*View().AutoCorrelations().firstMinimum, 15, 1);
+    EXPECT_EQ(doc.DelayProposal(), *View().AutoCorrelations().firstMinimum);  // for the reconstruction
+    EXPECT_GT(View().AutoCorrelations().functions[0][0], 0.0);
     // A count of 5 computes 6 functions.
     View().OnCorrelationCount(5);
-    EXPECT_EQ(doc.AutoCorrelations()[5].size(), 1024u);
+    EXPECT_EQ(View().AutoCorrelations().functions[5].size(), 1024u);
     EXPECT_EQ(app.Settings().IniZeitreiheKorrCount, 5);
 }
 
@@ -185,7 +187,7 @@ TEST_F(TimeSeriesWindow, ASelectionTooShortForTheModeClearsItsCurveAndSaysWhy) {
     app.Settings().IniZeitreiheWhatIs = 1;
     View().OnInitialUpdate();
     Select(Sine(1024, 64));
-    ASSERT_EQ(doc.AutoCorrelations()[0].size(), 1024u);
+    ASSERT_EQ(View().AutoCorrelations().functions[0].size(), 1024u);
     EXPECT_TRUE(View().MissingCurveText().isEmpty());
     const auto textPixels = [this] {
         QImage image(800, 300, QImage::Format_RGB32);
@@ -201,7 +203,7 @@ TEST_F(TimeSeriesWindow, ASelectionTooShortForTheModeClearsItsCurveAndSaysWhy) {
     // 10 samples, and the single zero that stands for no selection after a click.
     for (const std::size_t n : {std::size_t{10}, std::size_t{1}}) {
         Select(Sine(n, 64));
-        for (const auto& acf : doc.AutoCorrelations()) EXPECT_TRUE(acf.empty()) << n;
+        for (const auto& acf : View().AutoCorrelations().functions) EXPECT_TRUE(acf.empty()) << n;
         EXPECT_EQ(View().PlotWidth(), 0) << n;
         EXPECT_EQ(View().MissingCurveText(),
                   Str(StringId::AutocorrelationNeedsSelectionLeast, QStringLiteral("11")))
@@ -213,9 +215,9 @@ TEST_F(TimeSeriesWindow, ASelectionTooShortForTheModeClearsItsCurveAndSaysWhy) {
         EXPECT_FALSE(SaidNumber(ui, 61512)) << n;
     }
     View().OnCorrelationCount(4);
-    EXPECT_TRUE(doc.AutoCorrelations()[0].empty());
+    EXPECT_TRUE(View().AutoCorrelations().functions[0].empty());
     Select(Sine(11, 64));
-    EXPECT_EQ(doc.AutoCorrelations()[0].size(), 1024u);
+    EXPECT_EQ(View().AutoCorrelations().functions[0].size(), 1024u);
     EXPECT_TRUE(View().MissingCurveText().isEmpty());
 
     // The mutual information of 500 values goes with a selection of 100, and the window says why.
@@ -266,8 +268,9 @@ TEST(TimeSeriesCommandLine, NoTableWithoutACurveAndAConstantSeriesToldOnce) {
         RunKalvo({QStringLiteral("--export"), QStringLiteral("timeseries"), QStringLiteral("--open"), flat,
                   QStringLiteral("--set"), QStringLiteral("IniZeitreiheWhatIs=2")});
     EXPECT_NE(run.exitCode, 0);
-    EXPECT_EQ(run.err.count(Str(StringId::ErrorFunctionRescaleData)), 1) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(Str(StringId::SelectionConstantSoHas))) << run.err.toStdString();
+    // Said once, in the words of the window's picture.
+    EXPECT_EQ(run.err.count(Str(StringId::SelectionConstantSoHas)), 1) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(Str(StringId::ErrorFunctionRescaleData))) << run.err.toStdString();
     EXPECT_TRUE(run.out.isEmpty());
 
     const QString henon = write("henon.txt", HenonSeries(500));

@@ -114,8 +114,8 @@ void ReconstructionView::RenderFrame() {
             r.DrawBatch(GlRenderer::kPoints, GlRenderer::Primitive::LineStrip, m_points.size(), 1.0f);
     }
     // The delay proposal of the time series window, after every frame.
-    if (m_acfListener && Doc().FirstAutoCorrelationMinimum() != m_shownAcfMinimum) {
-        m_shownAcfMinimum = Doc().FirstAutoCorrelationMinimum();
+    if (m_acfListener && Doc().DelayProposal() != m_shownAcfMinimum) {
+        m_shownAcfMinimum = Doc().DelayProposal();
         m_acfListener(m_shownAcfMinimum);
     }
 }

@@ -1,6 +1,10 @@
 #include "views/nonlinear/TimeSeriesModule.h"
 
+#include <cstdint>
 #include <memory>
+#include <new>
+
+#include "analysis/TimeSeriesCalculation.h"
 
 #include "document/SoundDocument.h"
 #include "platform/PictureWriter.h"
@@ -66,16 +70,31 @@ void RegisterTimeSeriesModule() {
                                 view->DrawTexts(painter, rect);
                             });
     };
+    // The table is the calculation's, formatted without a window.
     entry.exportText = [](const ModuleContext& context,
                           const ScriptRequest& request) -> std::optional<QString> {
-        const auto view = OffscreenView(context, request);
-        if (!view) return std::nullopt;
+        const auto [first, last] =
+            request.selection.value_or(std::pair<quint32, quint32>(0, context.doc.SampleCount()));
+        if (!context.doc.OnSelectionChanged(first, last)) return std::nullopt;
+        const SoundDocument& doc = context.doc;
+        const TimeSeriesSettings settings =
+            TimeSeriesView::CalculationSettings(context.settings, doc.FftPoints());
+        TimeSeriesResult result;
+        try {
+            result = CalculateTimeSeries(doc.SelectedSamples(), settings);
+        } catch (const std::bad_alloc&) {
+            context.ui.Message(
+                StringId::ThereNotEnoughMemory, MessageIcon::Exclamation,
+                QString::number((static_cast<std::uint64_t>(settings.fftPoints) * 96 >> 20) + 1));
+            return std::nullopt;
+        }
         // A mode without a curve for this selection has no table: say why instead.
-        if (const QString missing = view->MissingCurveText(); !missing.isEmpty()) {
+        if (const QString missing = TimeSeriesView::MissingCurveText(result); !missing.isEmpty()) {
             context.ui.ShowMessage(missing, MessageIcon::Exclamation);
             return std::nullopt;
         }
-        return view->ExportText();
+        return TimeSeriesView::TimeSeriesExportText(result, doc.SelectedSamples(), doc.SampleRate(),
+                                                    doc.FullScale(), settings.boxes);
     };
     CommandLineModules::Register(std::move(entry));
 }

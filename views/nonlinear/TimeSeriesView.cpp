@@ -8,8 +8,9 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <new>
 
-#include "analysis/MutualInformation.h"
 #include "document/SoundDocument.h"
 #include "platform/StringTable.h"
 #include "platform/UserInterface.h"
@@ -36,8 +37,6 @@ constexpr int kAskSimplify = 61446, kMsgConstant = 61476, kMsgExported = 61512, 
 constexpr int kTextEntropy = 62110, kTextFirstMinimum = 62115;
 constexpr int kTextAutoCorrTooShort = 64262, kTextInformationTooShort = 64263, kTextConstant = 64264;
 constexpr int kPixelsPerDelay = 4;
-// The fewest samples each calculation takes: below, the window says so instead of a curve.
-constexpr std::size_t kAutoCorrSamples = 11, kInformationSamples = 101;
 
 const QColor kBackground(0, 0, 0), kCurve(0, 255, 0), kCentre(255, 255, 255), kText(255, 255, 255);
 
@@ -92,8 +91,8 @@ void TimeSeriesView::CollectWindowState(ProfileSettings& settings) {
 
 void TimeSeriesView::OnUpdate(int hint) {
     if (hint == kHintRemoveWave) {
-        m_information.clear();
-        m_firstMinimum.reset();
+        m_result = {};
+        m_result.mode = static_cast<TimeSeriesMode>(m_whatIs);
         viewport()->update();
         return;
     }
@@ -110,61 +109,71 @@ void TimeSeriesView::Changed() {
     viewport()->update();
 }
 
-void TimeSeriesView::RecomputeAutoCorrelations() {
-    // Functions of an earlier selection must not pass for this one's.
-    if (m_doc.SelectedSamples().size() < kAutoCorrSamples) {
-        m_doc.ClearAutoCorrelations();
-        return;
-    }
-    m_doc.ComputeAutoCorrelations(m_korrCount);
+TimeSeriesSettings TimeSeriesView::CalculationSettings(const ProfileSettings& settings, int fftPoints) {
+    TimeSeriesSettings s;
+    s.mode = static_cast<TimeSeriesMode>(
+        FindDescriptor(Keys(), "IniZeitreiheWhatIs").Clamped(settings.IniZeitreiheWhatIs));
+    s.correlationCount =
+        FindDescriptor(Keys(), "IniZeitreiheKorrCount").Clamped(settings.IniZeitreiheKorrCount);
+    s.boxes = FindDescriptor(Keys(), "IniZeitreihePartitions").Clamped(settings.IniZeitreihePartitions);
+    s.maxTau = FindDescriptor(Keys(), "IniZeitreiheCorrlength").Clamped(settings.IniZeitreiheCorrlength);
+    s.fftPoints = fftPoints;
+    return s;
 }
 
 void TimeSeriesView::Recompute() {
-    if (m_whatIs == kAutoCorrelation || m_doc.SelectedSamples().size() < kAutoCorrSamples)
-        RecomputeAutoCorrelations();
-    if (m_whatIs == kMutualInformation) {
-        m_information.clear();
-        m_firstMinimum.reset();
-        m_constant = false;
-        const std::vector<double>& x = m_doc.SelectedSamples();
-        if (x.size() < kInformationSamples) {
-            m_toldConstant.reset();
-            return;
-        }
-        int tau = m_corrLength;
-        m_information = MutualInformation(x, m_partitions, tau);
-        if (m_information.empty()) {
-            m_constant = true;
-            // The same constant series is recomputed for every update it goes through (opening,
-            // the selection, an export): it is reported once, and the picture keeps saying it.
-            const ConstantSeries series{x.size(), x.front(), m_partitions, m_corrLength};
-            if (m_toldConstant != series) m_doc.Ui().Message(kMsgConstant, MessageIcon::Exclamation);
-            m_toldConstant = series;
-            return;
-        }
-        m_toldConstant.reset();
-        m_corrLength = tau;
-        m_firstMinimum = FirstMinimum(m_information);
+    // A curve of an earlier selection must not pass for this one's.
+    m_result = {};
+    m_result.mode = static_cast<TimeSeriesMode>(m_whatIs);
+    const std::vector<double>& x = m_doc.SelectedSamples();
+    TimeSeriesSettings settings;
+    settings.mode = static_cast<TimeSeriesMode>(m_whatIs);
+    settings.correlationCount = m_korrCount;
+    settings.boxes = m_partitions;
+    settings.maxTau = m_corrLength;
+    settings.fftPoints = m_doc.FftPoints();
+    try {
+        m_result = CalculateTimeSeries(x, settings);
+    } catch (const std::bad_alloc&) {
+        m_result.state = TimeSeriesResult::State::TooShort;
+        m_doc.Ui().Message(
+            StringId::ThereNotEnoughMemory, MessageIcon::Exclamation,
+            QString::number((static_cast<std::uint64_t>(settings.fftPoints) * sizeof(double) * 12 >> 20) +
+                            1));
+        return;
     }
+    // The 3D reconstruction proposes the autocorrelation's first minimum as its delay.
+    if (m_result.autoCorrelations.firstMinimum)
+        m_doc.SetDelayProposal(*m_result.autoCorrelations.firstMinimum);
+    if (m_whatIs != kMutualInformation) return;
+    if (m_result.state == TimeSeriesResult::State::Constant) {
+        // The same constant series is recomputed for every update it goes through (opening,
+        // the selection, an export): it is reported once, and the picture keeps saying it.
+        const ConstantSeries series{x.size(), x.front(), m_partitions, m_corrLength};
+        if (m_toldConstant != series) m_doc.Ui().Message(kMsgConstant, MessageIcon::Exclamation);
+        m_toldConstant = series;
+        return;
+    }
+    m_toldConstant.reset();
+    if (m_result.HasCurve()) m_corrLength = m_result.maxTau;
 }
 
-QString TimeSeriesView::MissingCurveText() const {
-    if (m_whatIs == kAutoCorrelation && m_doc.AutoCorrelations()[0].size() < kAutoCorrSamples)
-        return Str(kTextAutoCorrTooShort, QString::number(kAutoCorrSamples));
-    if (m_whatIs == kMutualInformation && m_information.empty())
-        return m_constant ? Str(kTextConstant)
-                          : Str(kTextInformationTooShort, QString::number(kInformationSamples));
-    return {};
+QString TimeSeriesView::MissingCurveText(const TimeSeriesResult& result) {
+    if (result.state == TimeSeriesResult::State::Constant) return Str(kTextConstant);
+    if (result.state != TimeSeriesResult::State::TooShort) return {};
+    if (result.mode == TimeSeriesMode::AutoCorrelation)
+        return Str(kTextAutoCorrTooShort, QString::number(TimeSeriesResult::kFewestAutoCorrelationSamples));
+    return Str(kTextInformationTooShort, QString::number(TimeSeriesResult::kFewestInformationSamples));
 }
 
-static std::size_t ValuesDrawn(const SoundDocument& doc, int mode) {
-    return mode == TimeSeriesView::kAutoCorrelation ? doc.AutoCorrelations()[0].size()
-                                                    : doc.SelectedSamples().size();
+std::size_t TimeSeriesView::ValuesDrawn() const {
+    return m_whatIs == kAutoCorrelation ? m_result.autoCorrelations.functions[0].size()
+                                        : m_doc.SelectedSamples().size();
 }
 
 void TimeSeriesView::AskSimplify(bool ask) {
     if (m_whatIs == kMutualInformation || m_simplify != 7) return;
-    const std::size_t n = ValuesDrawn(m_doc, m_whatIs);
+    const std::size_t n = ValuesDrawn();
     if (n == 0 || static_cast<double>(n) <= 20000.0 / DrawZoom()) return;
     bool yes = true;
     if (ask)
@@ -215,14 +224,14 @@ void TimeSeriesView::OnMaxTau(int tau) {
 
 void TimeSeriesView::OnCorrelationCount(int count) {
     m_korrCount = FindDescriptor(Keys(), "IniZeitreiheKorrCount").Clamped(count);
-    RecomputeAutoCorrelations();
+    Recompute();
     CollectWindowState(m_settings);
     Changed();
 }
 
 int TimeSeriesView::PlotWidth() const {
     if (m_whatIs == kMutualInformation) return kPixelsPerDelay * m_corrLength;
-    return static_cast<int>(DrawZoom() * static_cast<double>(ValuesDrawn(m_doc, m_whatIs)));
+    return static_cast<int>(DrawZoom() * static_cast<double>(ValuesDrawn()));
 }
 
 void TimeSeriesView::UpdateScrollRange() {
@@ -249,7 +258,7 @@ void TimeSeriesView::paintEvent(QPaintEvent*) {
 void TimeSeriesView::DrawTexts(QPainter& painter, const QRect& rect) const {
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(16);
-    if (const QString missing = MissingCurveText(); !missing.isEmpty()) {
+    if (const QString missing = MissingCurveText(m_result); !missing.isEmpty()) {
         painter.save();
         painter.setPen(kText);
         painter.setFont(font);
@@ -258,13 +267,15 @@ void TimeSeriesView::DrawTexts(QPainter& painter, const QRect& rect) const {
         painter.restore();
         return;
     }
-    if (m_whatIs != kMutualInformation || m_information.empty()) return;
+    if (m_whatIs != kMutualInformation || m_result.information.empty()) return;
     painter.save();
     painter.setPen(kText);
     painter.setFont(font);
-    const QString entropy = Str(kTextEntropy) + LyapunovPlots::CutNumber(m_information[0], 10, 6);
-    const QString minimum = Str(kTextFirstMinimum) +
-                            (m_firstMinimum ? QString::number(*m_firstMinimum) : Str(kTextNotFound)) + u' ';
+    const QString entropy = Str(kTextEntropy) + LyapunovPlots::CutNumber(m_result.information[0], 10, 6);
+    const QString minimum =
+        Str(kTextFirstMinimum) +
+        (m_result.informationMinimum ? QString::number(*m_result.informationMinimum) : Str(kTextNotFound)) +
+        u' ';
     const QFontMetrics metrics(font);
     const int entropyWidth = metrics.horizontalAdvance(entropy);
     const int minimumWidth = metrics.horizontalAdvance(minimum);
@@ -296,12 +307,13 @@ int TimeSeriesView::OnDraw(QPainter& painter, int H) {
         painter.setPen(QPen(kCentre, 1));
         painter.drawLine(0, H / 2, width, H / 2);
     } else if (m_whatIs == kAutoCorrelation) {
-        const std::size_t n = m_doc.AutoCorrelations()[0].size();
+        const std::size_t n = m_result.autoCorrelations.functions[0].size();
         if (n > 10) {
             const int K = m_korrCount;
             const int h = H / K;
             for (int j = 0; j < K; ++j) {
-                const std::vector<double>& f = m_doc.AutoCorrelations()[static_cast<std::size_t>(j)];
+                const std::vector<double>& f =
+                    m_result.autoCorrelations.functions[static_cast<std::size_t>(j)];
                 if (f.size() < n) continue;
                 double m = 0.0;
                 for (double v : f) m = std::max(m, std::fabs(v));
@@ -318,7 +330,7 @@ int TimeSeriesView::OnDraw(QPainter& painter, int H) {
             }
         }
     } else {
-        const std::vector<double>& I = m_information;
+        const std::vector<double>& I = m_result.information;
         if (I.size() > 2) {
             double top = 0.0;
             for (std::size_t tau = 1; tau < I.size(); ++tau) top = std::max(top, I[tau]);
@@ -361,7 +373,7 @@ void TimeSeriesView::OnViewCommand(ViewCommand command) {
         case ViewCommand::ExportData: {
             if (m_doc.IsPlaying() && !m_doc.IsListening()) return;
             // No table of a curve that the window cannot show; the same words as in the window.
-            if (const QString missing = MissingCurveText(); !missing.isEmpty()) {
+            if (const QString missing = MissingCurveText(m_result); !missing.isEmpty()) {
                 ui.ShowMessage(missing, MessageIcon::Exclamation);
                 return;
             }
@@ -375,7 +387,7 @@ void TimeSeriesView::OnViewCommand(ViewCommand command) {
             break;
         }
         case ViewCommand::ClearAllData:
-            m_information.clear();
+            m_result = {};
             m_doc.DeleteContents();
             m_doc.UpdateAllViews(kHintRebuild);
             Changed();
@@ -383,9 +395,15 @@ void TimeSeriesView::OnViewCommand(ViewCommand command) {
     }
 }
 
-QString TimeSeriesView::ExportText() {
-    const double rate = m_doc.SampleRate() > 0 ? m_doc.SampleRate() : 44100.0;
-    const double F = std::trunc(m_doc.FullScale() > 0.0 ? m_doc.FullScale() : 32767.0);
+QString TimeSeriesView::ExportText() const {
+    return TimeSeriesExportText(m_result, m_doc.SelectedSamples(), m_doc.SampleRate(), m_doc.FullScale(),
+                                m_partitions);
+}
+
+QString TimeSeriesView::TimeSeriesExportText(const TimeSeriesResult& result, const std::vector<double>& x,
+                                             int sampleRate, double fullScale, int boxes) {
+    const double rate = sampleRate > 0 ? sampleRate : 44100.0;
+    const double F = std::trunc(fullScale > 0.0 ? fullScale : 32767.0);
     QString text;
     const auto line = [&text](const QString& a, const QString& b) {
         text += a;
@@ -393,24 +411,23 @@ QString TimeSeriesView::ExportText() {
         text += b;
         text += QLatin1String("\r\n");
     };
-    if (m_whatIs == kTimeSeries) {
+    if (result.mode == TimeSeriesMode::Series) {
         text = Str(kHeaderTime);
-        const std::vector<double>& x = m_doc.SelectedSamples();
         for (std::size_t i = 0; i < x.size(); ++i)
             line(SpreadsheetNumber(static_cast<double>(i) / rate * 1000.0),
                  SpreadsheetNumber(x[i] / F * 100.0));
-    } else if (m_whatIs == kAutoCorrelation) {
+    } else if (result.mode == TimeSeriesMode::AutoCorrelation) {
         text = Str(kHeaderTime);
-        const std::vector<double>& f = m_doc.AutoCorrelations()[0];
-        const std::size_t end = std::min(m_doc.SelectedSamples().size(), f.size());
+        const std::vector<double>& f = result.autoCorrelations.functions[0];
+        const std::size_t end = std::min(x.size(), f.size());
         for (std::size_t i = 0; i < end; ++i)
             line(SpreadsheetNumber(static_cast<double>(i) / rate * 1000.0),
                  SpreadsheetNumber(f[i] / F * 100.0));
     } else {
-        text = Str(kHeaderBoxes) + QString::number(m_partitions) + QLatin1String("\r\n");
+        text = Str(kHeaderBoxes) + QString::number(boxes) + QLatin1String("\r\n");
         text += QLatin1String("Delay-Parameter Tau\tMutual Information\r\n");
-        for (std::size_t tau = 0; tau < m_information.size(); ++tau)
-            line(QString::number(tau), SpreadsheetNumber(m_information[tau]));
+        for (std::size_t tau = 0; tau < result.information.size(); ++tau)
+            line(QString::number(tau), SpreadsheetNumber(result.information[tau]));
     }
     return text;
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "analysis/TimeSeriesCalculation.h"
 #include "document/IDocumentView.h"
 #include "platform/PictureWriter.h"
 #include "settings/SettingDescriptor.h"
@@ -60,12 +61,21 @@ public:
     void SetControlsListener(std::function<void()> listener) { m_listener = std::move(listener); }
 
     // The text "Export Data" puts on the clipboard for the current mode.
-    QString ExportText();
+    QString ExportText() const;
+    // The same text for a result of the calculation, the selection's samples, their rate and
+    // full scale, and the boxes of the mutual information.
+    static QString TimeSeriesExportText(const TimeSeriesResult& result, const std::vector<double>& samples,
+                                        int sampleRate, double fullScale, int boxes);
+    // The calculation's settings as the profile gives them.
+    static TimeSeriesSettings CalculationSettings(const ProfileSettings& settings, int fftPoints);
+    // The autocorrelation functions of the selection, as drawn (none with too few samples).
+    const AutoCorrelationResult& AutoCorrelations() const { return m_result.autoCorrelations; }
     // Mutual information of the selection, as drawn (empty with 100 samples or fewer).
-    const std::vector<double>& Information() const { return m_information; }
+    const std::vector<double>& Information() const { return m_result.information; }
     // Why the mode shows no curve for the selection (too few samples, a constant series); empty
     // while it shows one. The window and its pictures show the text in place of the curve.
-    QString MissingCurveText() const;
+    QString MissingCurveText() const { return MissingCurveText(m_result); }
+    static QString MissingCurveText(const TimeSeriesResult& result);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -73,8 +83,8 @@ protected:
 
 private:
     void Changed();
-    void Recompute();  // what the mode needs from the selection
-    void RecomputeAutoCorrelations();
+    void Recompute();                 // what the mode needs from the selection
+    std::size_t ValuesDrawn() const;  // along the plot: samples, or lags of the autocorrelation
     // The performance question for long selections; without ask the answer is yes.
     void AskSimplify(bool ask);
     void UpdateScrollRange();
@@ -89,10 +99,8 @@ private:
     int m_partitions = 16;
     int m_corrLength = 100;
     double m_zoom = 1.0;
-    int m_simplify = 7;  // 7: not simplified (the answer No), 6: the user accepted (Yes)
-    std::vector<double> m_information;
-    std::optional<int> m_firstMinimum;
-    bool m_constant = false;  // the selection is constant: it has no mutual information
+    int m_simplify = 7;         // 7: not simplified (the answer No), 6: the user accepted (Yes)
+    TimeSeriesResult m_result;  // the calculation's, for the mode and the selection
     // The constant series last reported (its length, value, boxes and delays), told only once.
     struct ConstantSeries {
         std::size_t length;
