@@ -20,8 +20,16 @@ double Squared(double x) {
 }
 
 // How many per-reference-point values a block of the largest exponent keeps at most before
-// they are summed (2 MB): bounds the memory, whatever the number of reference points.
+// they are summed (2 MB, or one reference point per worker where that is more): bounds the
+// memory, whatever the number of reference points.
 constexpr std::size_t kBlockValues = std::size_t{1} << 18;
+// The largest exponent gives a thread of its own a share of at least this many terms (a
+// logarithm each, besides the neighbours behind it): starting and waking a thread costs more
+// than a smaller share.
+constexpr std::size_t kTermsPerWorker = std::size_t{1} << 17;
+// The sums over the reference points are shared among the workers in runs of this many values
+// (whole cache lines of both the sums and the counts).
+constexpr std::size_t kSumRun = 128;
 
 // The correlation sum counts the pairs of up to this many points at once (and a first block
 // after each change of radius of this many).
@@ -334,17 +342,18 @@ std::optional<MaxLyapResult> LyapunovKantz::Calc_Max_Lyap_Exponent(const double*
         std::vector<unsigned> binLengths;
         std::uint64_t candidates = 0;
     };
-    const unsigned workers = WorkerCount(m_threads, reference);
-    std::vector<Scratch> scratch(workers);
     // The terms of each reference point of a block, per dimension, radius and iteration, and
     // whether it has one; they are summed in the order of the reference points afterwards, so
     // that the sums do not depend on how many threads computed them.
     const std::size_t perReference = rings * iters;
+    const unsigned workers = WorkerCount(m_threads, reference * perReference / kTermsPerWorker);
+    std::vector<Scratch> scratch(workers);
     const std::size_t block =
         std::min<std::size_t>(std::max<std::size_t>(kBlockValues / perReference, workers), reference);
-    std::vector<double> terms, sum;
+    std::vector<double> terms;
     std::vector<unsigned char> hasTerm;
-    std::vector<unsigned> count;
+    CacheLineVector<double> sum;
+    CacheLineVector<unsigned> count;
     try {
         result.S.assign(dims, std::vector<double>(static_cast<std::size_t>(radii + 1) * iters, 0.0));
         result.counts.assign(dims, std::vector<unsigned>(static_cast<std::size_t>(radii + 1) * iters, 0u));
@@ -445,16 +454,17 @@ std::optional<MaxLyapResult> LyapunovKantz::Calc_Max_Lyap_Exponent(const double*
                     if (dist > widest2) continue;
                     dist += Squared(x1 - memberValues[2 * at + 1]);
                     if (dist > widest2) continue;
-                    // The smallest radius each dimension's distance lies within, sought from the
-                    // largest: the outer rings hold most neighbours.
+                    // The smallest radius each dimension's distance lies within: the number of
+                    // smaller ones.
                     for (unsigned l = 1; l < p.maxdim; ++l) {
                         if (l > 1) dist += Squared(v[r + l * delay] - v[m + l * delay]);
                         if (dist > widest2) {
                             std::fill(s.ringOf.begin() + (l - 1), s.ringOf.end(), radii);
                             break;
                         }
-                        unsigned ring = radii - 1;
-                        while (ring > 0 && dist <= radius2[ring - 1]) --ring;
+                        // Counted without branches: which ring it is, is a toss-up.
+                        unsigned ring = 0;
+                        for (unsigned e = 0; e + 1 < radii; ++e) ring += radius2[e] < dist ? 1u : 0u;
                         s.ringOf[l - 1] = ring;
                     }
                     addNeighbour(r, m, s);
@@ -501,6 +511,7 @@ std::optional<MaxLyapResult> LyapunovKantz::Calc_Max_Lyap_Exponent(const double*
     };
 
     WorkerTeam team(workers);
+    const std::size_t sumRuns = (perReference + kSumRun - 1) / kSumRun;
     for (unsigned first = 0; first < reference; first += static_cast<unsigned>(block)) {
         const unsigned last = static_cast<unsigned>(std::min<std::size_t>(reference, first + block));
         // The calling thread (worker 0) asks whether to stop before each of its reference
@@ -512,10 +523,15 @@ std::optional<MaxLyapResult> LyapunovKantz::Calc_Max_Lyap_Exponent(const double*
             divergence(first + static_cast<unsigned>(k), k, scratch[worker]);
         });
         if (stop) return std::nullopt;
-        for (unsigned r = first; r < last; ++r) {
-            const std::size_t slot = (r - first) * perReference;
-            AddTerms(&terms[slot], &hasTerm[slot], perReference, sum.data(), count.data());
-        }
+        // Each worker sums runs of neighbouring values over the block, in the order of the
+        // reference points.
+        team.Run(sumRuns, [&](std::size_t k, unsigned) {
+            const std::size_t from = k * kSumRun, width = std::min(kSumRun, perReference - from);
+            for (unsigned r = first; r < last; ++r) {
+                const std::size_t slot = (r - first) * perReference + from;
+                AddTerms(&terms[slot], &hasTerm[slot], width, &sum[from], &count[from]);
+            }
+        });
     }
     for (const Scratch& s : scratch) result.candidates += s.candidates;
     // All radii are done together; each is handed over as it is filled in.
