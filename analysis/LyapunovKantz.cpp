@@ -30,6 +30,9 @@ constexpr std::size_t kTermsPerWorker = std::size_t{1} << 17;
 // The sums over the reference points are shared among the workers in runs of this many values
 // (whole cache lines of both the sums and the counts).
 constexpr std::size_t kSumRun = 128;
+// The sums over the reference points take the logarithm of the product of the spreads of this
+// many points at once.
+constexpr unsigned kLogGroup = 8;
 
 // The correlation sum counts the pairs of up to this many points at once (and a first block
 // after each change of radius of this many).
@@ -98,17 +101,37 @@ __attribute__((target_clones("avx2", "default"))) bool AddSquares(const double* 
     return zeros > 0;
 }
 
-// The terms of one reference point (where it has them) added to the sums and counts. Adding 0
-// where a term is missing leaves a sum as it is, bit for bit (it starts at +0 and so never
-// becomes -0), and keeps the loop in vector registers.
-__attribute__((target_clones("avx2", "default"))) void AddTerms(const double* __restrict terms,
-                                                                const unsigned char* __restrict has,
-                                                                std::size_t size, double* __restrict sum,
-                                                                unsigned* __restrict count) {
+// The terms of a group of reference points (points of them, stride apart; where they have them)
+// added to the sums and counts, size of each. A term is half the logarithm of a spread (a mean
+// squared distance): the group adds half the logarithm of the product of its spreads, one
+// logarithm instead of one per point. Where a running product leaves the normal numbers (an
+// underflow would lose digits), the column adds the logarithm of each spread instead.
+// product and leaves are scratch of size values.
+__attribute__((target_clones("avx2", "default"))) void AddGroup(
+    const double* __restrict spreads, const unsigned char* __restrict has, std::size_t stride,
+    unsigned points, std::size_t size, double* __restrict product, std::uint64_t* __restrict leaves,
+    double* __restrict sum, unsigned* __restrict count) {
+    constexpr double kLeast = std::numeric_limits<double>::min(), kMost = std::numeric_limits<double>::max();
+    std::fill_n(product, size, 1.0);
+    std::fill_n(leaves, size, 0u);
+    for (unsigned point = 0; point < points; ++point) {
+        const double* spread = spreads + point * stride;
+        const unsigned char* counts = has + point * stride;
+        for (std::size_t at = 0; at < size; ++at) {
+            const bool counted = counts[at] != 0;
+            count[at] += counted ? 1u : 0u;
+            const double next = product[at] * (counted ? spread[at] : 1.0);
+            product[at] = next;
+            leaves[at] |= next >= kLeast && next <= kMost ? 0u : 1u;
+        }
+    }
     for (std::size_t at = 0; at < size; ++at) {
-        const bool counted = has[at] != 0;
-        count[at] += counted ? 1u : 0u;
-        sum[at] += counted ? terms[at] : 0.0;
+        if (leaves[at]) {
+            for (unsigned point = 0; point < points; ++point)
+                if (has[point * stride + at]) sum[at] += 0.5 * std::log(spreads[point * stride + at]);
+        } else if (product[at] != 1.0) {  // 1: no spread at all (or a logarithm of 0)
+            sum[at] += 0.5 * std::log(product[at]);
+        }
     }
 }
 
@@ -337,6 +360,8 @@ std::optional<MaxLyapResult> LyapunovKantz::Calc_Max_Lyap_Exponent(const double*
         CacheLineVector<double> squares, ringSums, running, totals;
         CacheLineVector<unsigned> ringCount, ringEqual, equalRunning;
         CacheLineVector<unsigned char> ringHasEqual;
+        CacheLineVector<double> product;
+        CacheLineVector<std::uint64_t> leaves;
         std::vector<unsigned> ringOf;
         std::vector<double*> bins;
         std::vector<unsigned> binLengths;
@@ -348,8 +373,10 @@ std::optional<MaxLyapResult> LyapunovKantz::Calc_Max_Lyap_Exponent(const double*
     const std::size_t perReference = rings * iters;
     const unsigned workers = WorkerCount(m_threads, reference * perReference / kTermsPerWorker);
     std::vector<Scratch> scratch(workers);
-    const std::size_t block =
-        std::min<std::size_t>(std::max<std::size_t>(kBlockValues / perReference, workers), reference);
+    // Whole groups of reference points, which keeps the groups the same on any number of threads.
+    const std::size_t block = std::min<std::size_t>(
+        (std::max<std::size_t>(kBlockValues / perReference, workers) + kLogGroup - 1) / kLogGroup * kLogGroup,
+        reference);
     std::vector<double> terms;
     std::vector<unsigned char> hasTerm;
     CacheLineVector<double> sum;
@@ -368,6 +395,8 @@ std::optional<MaxLyapResult> LyapunovKantz::Calc_Max_Lyap_Exponent(const double*
             s.ringSums.resize(rings * follow);
             s.running.resize(follow);
             s.totals.resize(iters);
+            s.product.resize(kSumRun);
+            s.leaves.resize(kSumRun);
             s.ringCount.resize(rings);
             s.ringEqual.resize(rings * iters);
             s.equalRunning.resize(iters);
@@ -503,7 +532,7 @@ std::optional<MaxLyapResult> LyapunovKantz::Calc_Max_Lyap_Exponent(const double*
                 for (unsigned i = 0; i < iters; ++i) {
                     const unsigned apart = within - (anyEqual ? s.equalRunning[i] : 0u);
                     if (apart == 0) continue;
-                    term[ring * iters + i] = 0.5 * std::log(s.totals[i] / apart);
+                    term[ring * iters + i] = s.totals[i] / apart;
                     has[ring * iters + i] = 1;
                 }
             }
@@ -523,13 +552,15 @@ std::optional<MaxLyapResult> LyapunovKantz::Calc_Max_Lyap_Exponent(const double*
             divergence(first + static_cast<unsigned>(k), k, scratch[worker]);
         });
         if (stop) return std::nullopt;
-        // Each worker sums runs of neighbouring values over the block, in the order of the
+        // Each worker sums runs of neighbouring values over the block, group after group of
         // reference points.
-        team.Run(sumRuns, [&](std::size_t k, unsigned) {
+        team.Run(sumRuns, [&](std::size_t k, unsigned worker) {
             const std::size_t from = k * kSumRun, width = std::min(kSumRun, perReference - from);
-            for (unsigned r = first; r < last; ++r) {
+            for (unsigned r = first; r < last; r += kLogGroup) {
                 const std::size_t slot = (r - first) * perReference + from;
-                AddTerms(&terms[slot], &hasTerm[slot], width, &sum[from], &count[from]);
+                AddGroup(&terms[slot], &hasTerm[slot], perReference, std::min(kLogGroup, last - r), width,
+                         scratch[worker].product.data(), scratch[worker].leaves.data(), &sum[from],
+                         &count[from]);
             }
         });
     }

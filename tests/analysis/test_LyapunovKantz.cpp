@@ -498,11 +498,15 @@ TEST(LyapunovKantz, ResultsAreTheSameOnAnyNumberOfThreads) {
 // S(e, d, i) by a direct search: every pair of delay vectors compared in long double. The
 // search serves all radii at once; the cases check that each radius still gets exactly its own
 // neighbourhood, in every dimension, also where values coincide (a coarsely quantised series:
-// neighbours at distance 0, which do not count, at some iterations but not at others) and with
-// a delay above 1.
+// neighbours at distance 0, which do not count, at some iterations but not at others), with
+// a delay above 1, and with spreads far below the normal doubles when multiplied: the series
+// jumps between two clusters 1e-120 wide (one of them a single value), so that most
+// neighbourhoods are tiny and some trajectories leave them.
 TEST(LyapunovKantz, LargestExponentMatchesADirectSearch) {
     std::vector<double> quantised = HenonSeries(700);
     for (double& x : quantised) x = std::round(x * 40.0);
+    std::vector<double> clusters = HenonSeries(400);
+    for (std::size_t i = 0; i < clusters.size(); ++i) clusters[i] = clusters[i] * 1e-120 + double(i / 50 % 2);
     struct Case {
         const char* what;
         std::vector<double> y;
@@ -513,6 +517,7 @@ TEST(LyapunovKantz, LargestExponentMatchesADirectSearch) {
         {"Henon", HenonSeries(700), 1, 2, 3, 3, 0.01, 0.04},
         {"quantised Henon", quantised, 1, 2, 4, 4, 0.005, 0.05},
         {"delay 2", HenonSeries(600), 2, 3, 4, 3, 0.02, 0.08},
+        {"tiny spreads", clusters, 1, 2, 2, 2, 0.01, 0.02},
     };
     const unsigned maxiter = 12;
     for (const Case& c : cases) {
@@ -572,7 +577,7 @@ TEST(LyapunovKantz, LargestExponentMatchesADirectSearch) {
                 }
             }
         }
-        EXPECT_EQ(coincide, c.y == quantised) << "the quantised series has neighbours at distance 0";
+        EXPECT_EQ(coincide, c.y == quantised || c.y == clusters) << "neighbours at distance 0";
     }
 }
 
