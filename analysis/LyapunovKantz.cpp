@@ -20,13 +20,13 @@ double Squared(double x) {
 }
 
 // How many per-reference-point values a block of the largest exponent keeps at most before
-// they are summed (2 MB, or one reference point per worker where that is more): bounds the
-// memory, whatever the number of reference points.
+// they are summed (2 MB, or a group of reference points per worker where that is more): bounds
+// the memory, whatever the number of reference points.
 constexpr std::size_t kBlockValues = std::size_t{1} << 18;
-// The largest exponent gives a thread of its own a share of at least this many terms (a
-// logarithm each, besides the neighbours behind it): starting and waking a thread costs more
-// than a smaller share.
-constexpr std::size_t kTermsPerWorker = std::size_t{1} << 17;
+// The largest exponent gives a thread of its own a share of at least this many
+// per-reference-point values (besides the neighbours behind them): starting and waking a
+// thread costs more than a smaller share.
+constexpr std::size_t kValuesPerWorker = std::size_t{1} << 17;
 // The sums over the reference points are shared among the workers in runs of this many values
 // (whole cache lines of both the sums and the counts).
 constexpr std::size_t kSumRun = 128;
@@ -367,17 +367,18 @@ std::optional<MaxLyapResult> LyapunovKantz::Calc_Max_Lyap_Exponent(const double*
         std::vector<unsigned> binLengths;
         std::uint64_t candidates = 0;
     };
-    // The terms of each reference point of a block, per dimension, radius and iteration, and
-    // whether it has one; they are summed in the order of the reference points afterwards, so
-    // that the sums do not depend on how many threads computed them.
+    // The spreads of each reference point of a block (the mean squared distance of its
+    // neighbours), per dimension, radius and iteration, and whether it has one; their
+    // logarithms are summed in the order of the reference points afterwards, so that the sums
+    // do not depend on how many threads computed them.
     const std::size_t perReference = rings * iters;
-    const unsigned workers = WorkerCount(m_threads, reference * perReference / kTermsPerWorker);
+    const unsigned workers = WorkerCount(m_threads, reference * perReference / kValuesPerWorker);
     std::vector<Scratch> scratch(workers);
     // Whole groups of reference points, which keeps the groups the same on any number of threads.
     const std::size_t block = std::min<std::size_t>(
         (std::max<std::size_t>(kBlockValues / perReference, workers) + kLogGroup - 1) / kLogGroup * kLogGroup,
         reference);
-    std::vector<double> terms;
+    std::vector<double> spreads;
     std::vector<unsigned char> hasTerm;
     CacheLineVector<double> sum;
     CacheLineVector<unsigned> count;
@@ -405,8 +406,8 @@ std::optional<MaxLyapResult> LyapunovKantz::Calc_Max_Lyap_Exponent(const double*
             s.bins.resize(dims);
             s.binLengths.resize(dims);
         }
-        terms.resize(block * perReference);
-        hasTerm.resize(terms.size());
+        spreads.resize(block * perReference);
+        hasTerm.resize(spreads.size());
     } catch (const std::bad_alloc&) {
         Fail(kNoMemory);
         return std::nullopt;
@@ -459,10 +460,10 @@ std::optional<MaxLyapResult> LyapunovKantz::Calc_Max_Lyap_Exponent(const double*
             }
         }
     };
-    // The terms of reference point r into slot: one search at the largest radius, then the
+    // The spreads of reference point r into slot: one search at the largest radius, then the
     // neighbourhoods of all radii grow ring by ring.
     auto divergence = [&](unsigned r, std::size_t slot, Scratch& s) {
-        double* term = &terms[slot * perReference];
+        double* spread = &spreads[slot * perReference];
         unsigned char* has = &hasTerm[slot * perReference];
         std::fill(has, has + perReference, 0);
         std::fill(s.ringCount.begin(), s.ringCount.end(), 0u);
@@ -529,11 +530,19 @@ std::optional<MaxLyapResult> LyapunovKantz::Calc_Max_Lyap_Exponent(const double*
                     const double* later = &s.running[l * delay];
                     for (unsigned i = 0; i < iters; ++i) s.totals[i] += later[i];
                 }
-                for (unsigned i = 0; i < iters; ++i) {
-                    const unsigned apart = within - (anyEqual ? s.equalRunning[i] : 0u);
-                    if (apart == 0) continue;
-                    term[ring * iters + i] = s.totals[i] / apart;
-                    has[ring * iters + i] = 1;
+                // Their mean over the neighbours that are apart from r (all of them, mostly).
+                double* mean = &spread[ring * iters];
+                unsigned char* counted = &has[ring * iters];
+                if (!anyEqual) {
+                    const double apart = within;
+                    for (unsigned i = 0; i < iters; ++i) mean[i] = s.totals[i] / apart;
+                    std::fill_n(counted, iters, 1);
+                } else {
+                    for (unsigned i = 0; i < iters; ++i) {
+                        const unsigned apart = within - s.equalRunning[i];
+                        mean[i] = s.totals[i] / std::max(apart, 1u);
+                        counted[i] = apart > 0 ? 1 : 0;
+                    }
                 }
             }
         }
@@ -558,7 +567,7 @@ std::optional<MaxLyapResult> LyapunovKantz::Calc_Max_Lyap_Exponent(const double*
             const std::size_t from = k * kSumRun, width = std::min(kSumRun, perReference - from);
             for (unsigned r = first; r < last; r += kLogGroup) {
                 const std::size_t slot = (r - first) * perReference + from;
-                AddGroup(&terms[slot], &hasTerm[slot], perReference, std::min(kLogGroup, last - r), width,
+                AddGroup(&spreads[slot], &hasTerm[slot], perReference, std::min(kLogGroup, last - r), width,
                          scratch[worker].product.data(), scratch[worker].leaves.data(), &sum[from],
                          &count[from]);
             }
