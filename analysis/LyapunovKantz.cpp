@@ -19,20 +19,20 @@ double Squared(double x) {
     return x * x;
 }
 
-// How many per-reference-point values a block of the largest exponent keeps at most before
-// they are summed (2 MB, or a group of reference points per worker where that is more): bounds
-// the memory, whatever the number of reference points.
+// How many partial sums (one per chunk of reference points and value) a block of the largest
+// exponent keeps at most before they are added up (3 MB, or a chunk per worker where that is
+// more): bounds the memory, whatever the number of reference points.
 constexpr std::size_t kBlockValues = std::size_t{1} << 18;
 // The largest exponent gives a thread of its own a share of at least this many
 // per-reference-point values (besides the neighbours behind them): starting and waking a
 // thread costs more than a smaller share.
 constexpr std::size_t kValuesPerWorker = std::size_t{1} << 17;
-// The sums over the reference points are shared among the workers in runs of this many values
-// (whole cache lines of both the sums and the counts).
-constexpr std::size_t kSumRun = 128;
 // The sums over the reference points take the logarithm of the product of the spreads of this
 // many points at once.
 constexpr unsigned kLogGroup = 8;
+// A worker sums the values of a chunk of this many reference points (whole groups) on its own;
+// the chunks' sums are added in their order.
+constexpr unsigned kChunk = 8 * kLogGroup;
 
 // The correlation sum counts the pairs of up to this many points at once (and a first block
 // after each change of radius of this many).
@@ -360,28 +360,29 @@ std::optional<MaxLyapResult> LyapunovKantz::Calc_Max_Lyap_Exponent(const double*
         CacheLineVector<double> squares, ringSums, running, totals;
         CacheLineVector<unsigned> ringCount, ringEqual, equalRunning;
         CacheLineVector<unsigned char> ringHasEqual;
-        CacheLineVector<double> product;
+        CacheLineVector<double> spreads, product;
+        CacheLineVector<unsigned char> has;
         CacheLineVector<std::uint64_t> leaves;
         std::vector<unsigned> ringOf;
         std::vector<double*> bins;
         std::vector<unsigned> binLengths;
         std::uint64_t candidates = 0;
     };
-    // The spreads of each reference point of a block (the mean squared distance of its
-    // neighbours), per dimension, radius and iteration, and whether it has one; their
-    // logarithms are summed in the order of the reference points afterwards, so that the sums
-    // do not depend on how many threads computed them.
+    // The spreads of a group of reference points (the mean squared distance of their
+    // neighbours), per dimension, radius and iteration, and whether each has one, are summed
+    // into the sums of their chunk of reference points (see AddGroup); the chunks' sums are
+    // added in the order of the chunks, so that the sums do not depend on how many threads
+    // computed them.
     const std::size_t perReference = rings * iters;
     const unsigned workers = WorkerCount(m_threads, reference * perReference / kValuesPerWorker);
     std::vector<Scratch> scratch(workers);
-    // Whole groups of reference points, which keeps the groups the same on any number of threads.
-    const std::size_t block = std::min<std::size_t>(
-        (std::max<std::size_t>(kBlockValues / perReference, workers) + kLogGroup - 1) / kLogGroup * kLogGroup,
-        reference);
-    std::vector<double> spreads;
-    std::vector<unsigned char> hasTerm;
-    CacheLineVector<double> sum;
-    CacheLineVector<unsigned> count;
+    const std::size_t chunks = (reference + kChunk - 1) / kChunk;
+    const std::size_t blockChunks =
+        std::min<std::size_t>(std::max<std::size_t>(kBlockValues / perReference, workers), chunks);
+    std::vector<double> chunkSums;
+    std::vector<unsigned> chunkCounts;
+    std::vector<double> sum;
+    std::vector<unsigned> count;
     try {
         result.S.assign(dims, std::vector<double>(static_cast<std::size_t>(radii + 1) * iters, 0.0));
         result.counts.assign(dims, std::vector<unsigned>(static_cast<std::size_t>(radii + 1) * iters, 0u));
@@ -396,8 +397,10 @@ std::optional<MaxLyapResult> LyapunovKantz::Calc_Max_Lyap_Exponent(const double*
             s.ringSums.resize(rings * follow);
             s.running.resize(follow);
             s.totals.resize(iters);
-            s.product.resize(kSumRun);
-            s.leaves.resize(kSumRun);
+            s.spreads.resize(kLogGroup * perReference);
+            s.has.resize(kLogGroup * perReference);
+            s.product.resize(perReference);
+            s.leaves.resize(perReference);
             s.ringCount.resize(rings);
             s.ringEqual.resize(rings * iters);
             s.equalRunning.resize(iters);
@@ -406,8 +409,8 @@ std::optional<MaxLyapResult> LyapunovKantz::Calc_Max_Lyap_Exponent(const double*
             s.bins.resize(dims);
             s.binLengths.resize(dims);
         }
-        spreads.resize(block * perReference);
-        hasTerm.resize(spreads.size());
+        chunkSums.resize(blockChunks * perReference);
+        chunkCounts.resize(chunkSums.size());
     } catch (const std::bad_alloc&) {
         Fail(kNoMemory);
         return std::nullopt;
@@ -463,8 +466,8 @@ std::optional<MaxLyapResult> LyapunovKantz::Calc_Max_Lyap_Exponent(const double*
     // The spreads of reference point r into slot: one search at the largest radius, then the
     // neighbourhoods of all radii grow ring by ring.
     auto divergence = [&](unsigned r, std::size_t slot, Scratch& s) {
-        double* spread = &spreads[slot * perReference];
-        unsigned char* has = &hasTerm[slot * perReference];
+        double* spread = &s.spreads[slot * perReference];
+        unsigned char* has = &s.has[slot * perReference];
         std::fill(has, has + perReference, 0);
         std::fill(s.ringCount.begin(), s.ringCount.end(), 0u);
         std::fill(s.ringHasEqual.begin(), s.ringHasEqual.end(), 0);
@@ -549,29 +552,36 @@ std::optional<MaxLyapResult> LyapunovKantz::Calc_Max_Lyap_Exponent(const double*
     };
 
     WorkerTeam team(workers);
-    const std::size_t sumRuns = (perReference + kSumRun - 1) / kSumRun;
-    for (unsigned first = 0; first < reference; first += static_cast<unsigned>(block)) {
-        const unsigned last = static_cast<unsigned>(std::min<std::size_t>(reference, first + block));
+    for (std::size_t firstChunk = 0; firstChunk < chunks; firstChunk += blockChunks) {
+        const std::size_t blockEnd = std::min(chunks, firstChunk + blockChunks);
         // The calling thread (worker 0) asks whether to stop before each of its reference
         // points; the other workers follow its answer.
         std::atomic<bool> stop = false;
-        team.Run(last - first, [&](std::size_t k, unsigned worker) {
-            if (worker == 0 && PollCancel()) stop = true;
-            if (stop.load(std::memory_order_relaxed)) return;
-            divergence(first + static_cast<unsigned>(k), k, scratch[worker]);
-        });
-        if (stop) return std::nullopt;
-        // Each worker sums runs of neighbouring values over the block, group after group of
-        // reference points.
-        team.Run(sumRuns, [&](std::size_t k, unsigned worker) {
-            const std::size_t from = k * kSumRun, width = std::min(kSumRun, perReference - from);
-            for (unsigned r = first; r < last; r += kLogGroup) {
-                const std::size_t slot = (r - first) * perReference + from;
-                AddGroup(&spreads[slot], &hasTerm[slot], perReference, std::min(kLogGroup, last - r), width,
-                         scratch[worker].product.data(), scratch[worker].leaves.data(), &sum[from],
-                         &count[from]);
+        team.Run(blockEnd - firstChunk, [&](std::size_t k, unsigned worker) {
+            Scratch& s = scratch[worker];
+            double* chunkSum = &chunkSums[k * perReference];
+            unsigned* chunkCount = &chunkCounts[k * perReference];
+            std::fill_n(chunkSum, perReference, 0.0);
+            std::fill_n(chunkCount, perReference, 0u);
+            const unsigned chunkFirst = static_cast<unsigned>((firstChunk + k) * kChunk);
+            const unsigned chunkLast = std::min(reference, chunkFirst + kChunk);
+            for (unsigned first = chunkFirst; first < chunkLast; first += kLogGroup) {
+                const unsigned points = std::min(kLogGroup, chunkLast - first);
+                for (unsigned point = 0; point < points; ++point) {
+                    if (worker == 0 && PollCancel()) stop = true;
+                    if (stop.load(std::memory_order_relaxed)) return;
+                    divergence(first + point, point, s);
+                }
+                AddGroup(s.spreads.data(), s.has.data(), perReference, points, perReference, s.product.data(),
+                         s.leaves.data(), chunkSum, chunkCount);
             }
         });
+        if (stop) return std::nullopt;
+        for (std::size_t k = 0; k < blockEnd - firstChunk; ++k)
+            for (std::size_t at = 0; at < perReference; ++at) {
+                sum[at] += chunkSums[k * perReference + at];
+                count[at] += chunkCounts[k * perReference + at];
+            }
     }
     for (const Scratch& s : scratch) result.candidates += s.candidates;
     // All radii are done together; each is handed over as it is filled in.
