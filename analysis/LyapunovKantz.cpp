@@ -27,12 +27,14 @@ constexpr std::size_t kBlockValues = std::size_t{1} << 18;
 // per-reference-point values (besides the neighbours behind them): starting and waking a
 // thread costs more than a smaller share.
 constexpr std::size_t kValuesPerWorker = std::size_t{1} << 17;
-// The sums over the reference points take the logarithm of the product of the spreads of this
-// many points at once.
+// The sums over the reference points take the logarithm of the product of the spreads of up to
+// this many points at once; fewer where their values would take more than kGroupValues (many
+// radii, dimensions and iterations): a worker keeps those of a group at hand.
 constexpr unsigned kLogGroup = 8;
-// A worker sums the values of a chunk of this many reference points (whole groups) on its own;
-// the chunks' sums are added in their order.
-constexpr unsigned kChunk = 8 * kLogGroup;
+constexpr std::size_t kGroupValues = std::size_t{1} << 16;
+// A worker sums the values of a chunk of this many groups of reference points on its own; the
+// chunks' sums are added in their order.
+constexpr unsigned kChunkGroups = 8;
 
 // The correlation sum counts the pairs of up to this many points at once (and a first block
 // after each change of radius of this many).
@@ -70,8 +72,9 @@ double ColumnNorm(const double* a, unsigned size) {
 
 // The hot loop of the largest exponent: the squared differences of the values of reference
 // point a and neighbour b over all iterations (follow of them) into squares, added to each of
-// the count bins (at least one), bin k over its first lengths[k] values, which grow with k. True where some
-// value of the neighbour equals that of the reference point. Built for AVX2 as well where the CPU has it.
+// the count bins (at least one), bin k over its first lengths[k] values, which grow with k.
+// True where some value of the neighbour equals that of the reference point. Built for AVX2 as
+// well where the CPU has it.
 __attribute__((target_clones("avx2", "default"))) bool AddSquares(const double* __restrict a,
                                                                   const double* __restrict b, unsigned follow,
                                                                   double* __restrict squares,
@@ -376,7 +379,10 @@ std::optional<MaxLyapResult> LyapunovKantz::Calc_Max_Lyap_Exponent(const double*
     const std::size_t perReference = rings * iters;
     const unsigned workers = WorkerCount(m_threads, reference * perReference / kValuesPerWorker);
     std::vector<Scratch> scratch(workers);
-    const std::size_t chunks = (reference + kChunk - 1) / kChunk;
+    const unsigned group =
+        static_cast<unsigned>(std::clamp<std::size_t>(kGroupValues / perReference, 1, kLogGroup));
+    const unsigned chunk = kChunkGroups * group;
+    const std::size_t chunks = (reference + chunk - 1) / chunk;
     const std::size_t blockChunks =
         std::min<std::size_t>(std::max<std::size_t>(kBlockValues / perReference, workers), chunks);
     std::vector<double> chunkSums;
@@ -397,8 +403,8 @@ std::optional<MaxLyapResult> LyapunovKantz::Calc_Max_Lyap_Exponent(const double*
             s.ringSums.resize(rings * follow);
             s.running.resize(follow);
             s.totals.resize(iters);
-            s.spreads.resize(kLogGroup * perReference);
-            s.has.resize(kLogGroup * perReference);
+            s.spreads.resize(group * perReference);
+            s.has.resize(group * perReference);
             s.product.resize(perReference);
             s.leaves.resize(perReference);
             s.ringCount.resize(rings);
@@ -563,10 +569,10 @@ std::optional<MaxLyapResult> LyapunovKantz::Calc_Max_Lyap_Exponent(const double*
             unsigned* chunkCount = &chunkCounts[k * perReference];
             std::fill_n(chunkSum, perReference, 0.0);
             std::fill_n(chunkCount, perReference, 0u);
-            const unsigned chunkFirst = static_cast<unsigned>((firstChunk + k) * kChunk);
-            const unsigned chunkLast = std::min(reference, chunkFirst + kChunk);
-            for (unsigned first = chunkFirst; first < chunkLast; first += kLogGroup) {
-                const unsigned points = std::min(kLogGroup, chunkLast - first);
+            const unsigned chunkFirst = static_cast<unsigned>((firstChunk + k) * chunk);
+            const unsigned chunkLast = std::min(reference, chunkFirst + chunk);
+            for (unsigned first = chunkFirst; first < chunkLast; first += group) {
+                const unsigned points = std::min(group, chunkLast - first);
                 for (unsigned point = 0; point < points; ++point) {
                     if (worker == 0 && PollCancel()) stop = true;
                     if (stop.load(std::memory_order_relaxed)) return;
