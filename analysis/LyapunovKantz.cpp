@@ -470,7 +470,7 @@ std::optional<MaxLyapResult> LyapunovKantz::Calc_Max_Lyap_Exponent(const double*
         }
     };
     // The spreads of reference point r into slot: one search at the largest radius, then the
-    // neighbourhoods of all radii grow ring by ring.
+    // neighbourhoods of all radii grow ring by ring. False where r has no neighbour at all.
     auto divergence = [&](unsigned r, std::size_t slot, Scratch& s) {
         double* spread = &s.spreads[slot * perReference];
         unsigned char* has = &s.has[slot * perReference];
@@ -511,6 +511,8 @@ std::optional<MaxLyapResult> LyapunovKantz::Calc_Max_Lyap_Exponent(const double*
             }
         }
         s.candidates += seen;
+        if (std::all_of(s.ringCount.begin(), s.ringCount.end(), [](unsigned c) { return c == 0; }))
+            return false;
         // The neighbourhood of each radius: its rings and those within it.
         for (unsigned d = firstDim; d < dims; ++d) {
             const unsigned length = iters + (d + 1) * delay;
@@ -555,6 +557,7 @@ std::optional<MaxLyapResult> LyapunovKantz::Calc_Max_Lyap_Exponent(const double*
                 }
             }
         }
+        return true;
     };
 
     WorkerTeam team(workers);
@@ -571,15 +574,18 @@ std::optional<MaxLyapResult> LyapunovKantz::Calc_Max_Lyap_Exponent(const double*
             std::fill_n(chunkCount, perReference, 0u);
             const unsigned chunkFirst = static_cast<unsigned>((firstChunk + k) * chunk);
             const unsigned chunkLast = std::min(reference, chunkFirst + chunk);
-            for (unsigned first = chunkFirst; first < chunkLast; first += group) {
-                const unsigned points = std::min(group, chunkLast - first);
-                for (unsigned point = 0; point < points; ++point) {
-                    if (worker == 0 && PollCancel()) stop = true;
-                    if (stop.load(std::memory_order_relaxed)) return;
-                    divergence(first + point, point, s);
+            // A group gathers the reference points of the chunk that have neighbours, in their
+            // order: those without (many, at small radii) add nothing.
+            unsigned points = 0;
+            for (unsigned r = chunkFirst; r < chunkLast; ++r) {
+                if (worker == 0 && PollCancel()) stop = true;
+                if (stop.load(std::memory_order_relaxed)) return;
+                if (divergence(r, points, s)) ++points;
+                if (points == group || (r + 1 == chunkLast && points > 0)) {
+                    AddGroup(s.spreads.data(), s.has.data(), perReference, points, perReference,
+                             s.product.data(), s.leaves.data(), chunkSum, chunkCount);
+                    points = 0;
                 }
-                AddGroup(s.spreads.data(), s.has.data(), perReference, points, perReference, s.product.data(),
-                         s.leaves.data(), chunkSum, chunkCount);
             }
         });
         if (stop) return std::nullopt;
