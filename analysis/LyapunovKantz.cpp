@@ -19,9 +19,22 @@ double Squared(double x) {
     return x * x;
 }
 
-// How many per-reference-point values a block of the largest exponent keeps at most before
-// they are summed (2 MB): bounds the memory, whatever the number of reference points.
+// How many partial sums (one per chunk of reference points and value) a block of the largest
+// exponent keeps at most before they are added up (3 MB, or a chunk per worker where that is
+// more): bounds the memory, whatever the number of reference points.
 constexpr std::size_t kBlockValues = std::size_t{1} << 18;
+// The largest exponent gives a thread of its own a share of at least this many
+// per-reference-point values (besides the neighbours behind them): starting and waking a
+// thread costs more than a smaller share.
+constexpr std::size_t kValuesPerWorker = std::size_t{1} << 17;
+// The sums over the reference points take the logarithm of the product of the spreads of up to
+// this many points at once; fewer where their values would take more than kGroupValues (many
+// radii, dimensions and iterations): a worker keeps those of a group at hand.
+constexpr unsigned kLogGroup = 8;
+constexpr std::size_t kGroupValues = std::size_t{1} << 16;
+// A worker sums the values of a chunk of this many groups of reference points on its own; the
+// chunks' sums are added in their order.
+constexpr unsigned kChunkGroups = 8;
 
 // The correlation sum counts the pairs of up to this many points at once (and a first block
 // after each change of radius of this many).
@@ -57,29 +70,70 @@ double ColumnNorm(const double* a, unsigned size) {
     return largest;
 }
 
-// The hot loop of the largest exponent: for every neighbour m of r the squared distances of the
-// delay vectors of dimension dim, 0 .. iters-1 steps later, summed per step with their count
-// (identical vectors do not count). Built for AVX2 as well where the CPU has it.
-__attribute__((target_clones("avx2", "default"))) void AccumulateDivergence(
-    const double* v, unsigned r, const int* neighbours, unsigned count, unsigned iters, unsigned dim,
-    unsigned delay, double* squares, double* distances, double* localCount, double* localSum) {
-    const unsigned reach = iters + (dim - 1) * delay;
-    for (unsigned k = 0; k < count; ++k) {
-        const double* a = v + r;
-        const double* b = v + neighbours[k];
-        for (unsigned t = 0; t < reach; ++t) {
-            const double diff = a[t] - b[t];
-            squares[t] = diff * diff;
+// The hot loop of the largest exponent: the squared differences of the values of reference
+// point a and neighbour b over all iterations (follow of them) into squares, added to each of
+// the count bins (at least one), bin k over its first lengths[k] values, which grow with k.
+// True where some value of the neighbour equals that of the reference point. Built for AVX2 as
+// well where the CPU has it.
+__attribute__((target_clones("avx2", "default"))) bool AddSquares(const double* __restrict a,
+                                                                  const double* __restrict b, unsigned follow,
+                                                                  double* __restrict squares,
+                                                                  double* const* bins,
+                                                                  const unsigned* lengths, unsigned count) {
+    std::uint64_t zeros = 0;  // as wide as a double, which keeps the loops in vector registers
+    // The first bin (the smallest dimension, the fewest values) while the squares are made.
+    double* __restrict first = bins[0];
+    const unsigned shortest = lengths[0];
+    for (unsigned t = 0; t < shortest; ++t) {
+        const double diff = a[t] - b[t];
+        const double square = diff * diff;
+        squares[t] = square;
+        first[t] += square;
+        zeros += square == 0.0 ? 1u : 0u;
+    }
+    for (unsigned t = shortest; t < follow; ++t) {
+        const double diff = a[t] - b[t];
+        const double square = diff * diff;
+        squares[t] = square;
+        zeros += square == 0.0 ? 1u : 0u;
+    }
+    for (unsigned k = 1; k < count; ++k) {
+        double* __restrict bin = bins[k];
+        for (unsigned t = 0; t < lengths[k]; ++t) bin[t] += squares[t];
+    }
+    return zeros > 0;
+}
+
+// The terms of a group of reference points (points of them, stride apart; where they have them)
+// added to the sums and counts, size of each. A term is half the logarithm of a spread (a mean
+// squared distance): the group adds half the logarithm of the product of its spreads, one
+// logarithm instead of one per point. Where a running product leaves the normal numbers (an
+// underflow would lose digits), the column adds the logarithm of each spread instead.
+// product and leaves are scratch of size values.
+__attribute__((target_clones("avx2", "default"))) void AddGroup(
+    const double* __restrict spreads, const unsigned char* __restrict has, std::size_t stride,
+    unsigned points, std::size_t size, double* __restrict product, std::uint64_t* __restrict leaves,
+    double* __restrict sum, unsigned* __restrict count) {
+    constexpr double kLeast = std::numeric_limits<double>::min(), kMost = std::numeric_limits<double>::max();
+    std::fill_n(product, size, 1.0);
+    std::fill_n(leaves, size, 0u);
+    for (unsigned point = 0; point < points; ++point) {
+        const double* spread = spreads + point * stride;
+        const unsigned char* counts = has + point * stride;
+        for (std::size_t at = 0; at < size; ++at) {
+            const bool counted = counts[at] != 0;
+            count[at] += counted ? 1u : 0u;
+            const double next = product[at] * (counted ? spread[at] : 1.0);
+            product[at] = next;
+            leaves[at] |= next >= kLeast && next <= kMost ? 0u : 1u;
         }
-        for (unsigned i = 0; i < iters; ++i) distances[i] = squares[i];
-        for (unsigned l = 1; l < dim; ++l) {
-            const double* shifted = squares + l * delay;
-            for (unsigned i = 0; i < iters; ++i) distances[i] += shifted[i];
-        }
-        for (unsigned i = 0; i < iters; ++i) {
-            const double dist = distances[i];
-            localCount[i] += dist > 0.0 ? 1.0 : 0.0;
-            localSum[i] += dist;
+    }
+    for (std::size_t at = 0; at < size; ++at) {
+        if (leaves[at]) {
+            for (unsigned point = 0; point < points; ++point)
+                if (has[point * stride + at]) sum[at] += 0.5 * std::log(spreads[point * stride + at]);
+        } else if (product[at] != 1.0) {  // 1: no spread at all (or a logarithm of 0)
+            sum[at] += 0.5 * std::log(product[at]);
         }
     }
 }
@@ -270,168 +324,293 @@ std::optional<MaxLyapResult> LyapunovKantz::Calc_Max_Lyap_Exponent(const double*
     const unsigned reference = static_cast<unsigned>(std::min<std::size_t>(p.reference, boxed));
     const unsigned dims = p.maxdim - 1;
     const unsigned iters = p.maxiter + 1;
+    const unsigned radii = p.epscount;
     const unsigned cells = p.mask + 1;
+    const unsigned delay = p.delay;
+    // The values of a delay vector of the largest dimension, followed over all iterations.
+    const unsigned follow = iters + (p.maxdim - 1) * delay;
 
     MaxLyapResult result;
-    // The box grid as one array: the points of box c are members[start[c] .. start[c + 1]), the
-    // latest first, with their first coordinates beside them in memberValues.
+    result.mindim = p.mindim;
+    result.maxdim = p.maxdim;
+    result.maxiter = p.maxiter;
+    result.epscount = radii;
+    // The squared radii never shrink from one radius to the next (pow might round one a hair
+    // below its predecessor): every neighbourhood then holds those of the smaller radii, which
+    // lets one search serve all radii.
+    std::vector<double> radius2(radii);
+    const double factor = radii > 1 ? std::pow(p.epsmax / p.epsmin, 1.0 / (radii - 1)) : 1.0;
+    for (unsigned e = 0; e < radii; ++e) {
+        const double eps = p.epsmin * std::pow(factor, e);
+        result.radii.push_back(eps);
+        radius2[e] = std::max(eps * eps, e > 0 ? radius2[e - 1] : 0.0);
+    }
+    const double widest = *std::max_element(result.radii.begin(), result.radii.end());
+    const double widest2 = radius2.back();
+
+    // The box grid of the largest radius as one array: the points of box c are
+    // members[start[c] .. start[c + 1]), the latest first, with their first two coordinates
+    // beside them in memberValues (the search mostly needs no more).
     std::vector<unsigned> start, members, boxOfPoint;
     std::vector<double> memberValues;
-    std::vector<double> count, sum;
-    // What one worker needs for one reference point, apart from the other workers' in memory.
+    // Each neighbour falls into the smallest radius it lies within (its ring), separately for
+    // each dimension: per ring the sums of the squared differences of the neighbours' values
+    // over all iterations, how many neighbours it holds, and where the neighbours coincide
+    // with the reference point at an iteration (a distance of 0, which does not count).
+    // A neighbourhood of radius e is then the rings 0 .. e together.
+    const std::size_t rings = static_cast<std::size_t>(dims) * radii;
     struct alignas(kCacheLine) Scratch {
-        std::vector<CacheLineVector<int>> neighbours;
-        CacheLineVector<unsigned> neighbourCount;
-        CacheLineVector<double> localCount, localSum, squares, distances;
+        CacheLineVector<double> squares, ringSums, running, totals;
+        CacheLineVector<unsigned> ringCount, ringEqual, equalRunning;
+        CacheLineVector<unsigned char> ringHasEqual;
+        CacheLineVector<double> spreads, product;
+        CacheLineVector<unsigned char> has;
+        CacheLineVector<std::uint64_t> leaves;
+        std::vector<unsigned> ringOf;
+        std::vector<double*> bins;
+        std::vector<unsigned> binLengths;
         std::uint64_t candidates = 0;
     };
-    const unsigned workers = WorkerCount(m_threads, reference);
+    // The spreads of a group of reference points (the mean squared distance of their
+    // neighbours), per dimension, radius and iteration, and whether each has one, are summed
+    // into the sums of their chunk of reference points (see AddGroup); the chunks' sums are
+    // added in the order of the chunks, so that the sums do not depend on how many threads
+    // computed them.
+    const std::size_t perReference = rings * iters;
+    const unsigned workers = WorkerCount(m_threads, reference * perReference / kValuesPerWorker);
     std::vector<Scratch> scratch(workers);
-    // The contribution of each reference point of a block, per dimension and iteration, and
-    // whether it has one; they are summed in the order of the reference points afterwards, so
-    // that the sums do not depend on how many threads computed them.
-    const std::size_t perReference = static_cast<std::size_t>(dims) * iters;
-    const std::size_t block =
-        std::clamp<std::size_t>(kBlockValues / perReference, 1, std::max<std::size_t>(reference, 1));
-    std::vector<double> terms;
-    std::vector<unsigned char> hasTerm;
+    const unsigned group =
+        static_cast<unsigned>(std::clamp<std::size_t>(kGroupValues / perReference, 1, kLogGroup));
+    const unsigned chunk = kChunkGroups * group;
+    const std::size_t chunks = (reference + chunk - 1) / chunk;
+    const std::size_t blockChunks =
+        std::min<std::size_t>(std::max<std::size_t>(kBlockValues / perReference, workers), chunks);
+    std::vector<double> chunkSums;
+    std::vector<unsigned> chunkCounts;
+    std::vector<double> sum;
+    std::vector<unsigned> count;
     try {
-        result.mindim = p.mindim;
-        result.maxdim = p.maxdim;
-        result.maxiter = p.maxiter;
-        result.epscount = p.epscount;
-        result.S.assign(dims, std::vector<double>(static_cast<std::size_t>(p.epscount + 1) * iters, 0.0));
-        result.counts.assign(dims,
-                             std::vector<unsigned>(static_cast<std::size_t>(p.epscount + 1) * iters, 0u));
+        result.S.assign(dims, std::vector<double>(static_cast<std::size_t>(radii + 1) * iters, 0.0));
+        result.counts.assign(dims, std::vector<unsigned>(static_cast<std::size_t>(radii + 1) * iters, 0u));
         start.resize(static_cast<std::size_t>(cells) * cells + 1);
         members.resize(boxed);
-        memberValues.resize(boxed);
+        memberValues.resize(2 * boxed);
         boxOfPoint.resize(boxed);
         count.resize(perReference);
-        sum.resize(count.size());
+        sum.resize(perReference);
         for (Scratch& s : scratch) {
-            s.neighbours.assign(dims, CacheLineVector<int>(boxed));
-            s.neighbourCount.resize(dims);
-            s.localCount.resize(iters);
-            s.localSum.resize(iters);
-            s.squares.resize(iters + static_cast<std::size_t>(p.maxdim - 1) * p.delay);
-            s.distances.resize(iters);
+            s.squares.resize(follow);
+            s.ringSums.resize(rings * follow);
+            s.running.resize(follow);
+            s.totals.resize(iters);
+            s.spreads.resize(group * perReference);
+            s.has.resize(group * perReference);
+            s.product.resize(perReference);
+            s.leaves.resize(perReference);
+            s.ringCount.resize(rings);
+            s.ringEqual.resize(rings * iters);
+            s.equalRunning.resize(iters);
+            s.ringHasEqual.resize(rings);
+            s.ringOf.resize(dims);
+            s.bins.resize(dims);
+            s.binLengths.resize(dims);
         }
-        terms.resize(block * perReference);
-        hasTerm.resize(terms.size());
+        chunkSums.resize(blockChunks * perReference);
+        chunkCounts.resize(chunkSums.size());
     } catch (const std::bad_alloc&) {
         Fail(kNoMemory);
         return std::nullopt;
     }
 
-    const double factor = p.epscount > 1 ? std::pow(p.epsmax / p.epsmin, 1.0 / (p.epscount - 1)) : 1.0;
     const unsigned mask = p.mask;
-    const unsigned delay = p.delay;
+    const unsigned firstDim = p.mindim - 2;
     const double* v = y.data();
+    for (std::size_t m = 0; m < boxed; ++m) {
+        boxOfPoint[m] = BoxOf(v[m], widest, mask) * cells + BoxOf(v[m + delay], widest, mask);
+        ++start[boxOfPoint[m] + 1];
+    }
+    std::partial_sum(start.begin(), start.end(), start.begin());
+    for (std::size_t m = boxed; m-- > 0;) {
+        const unsigned at = start[boxOfPoint[m]]++;
+        members[at] = static_cast<unsigned>(m);
+        memberValues[2 * at] = v[m];
+        memberValues[2 * at + 1] = v[m + delay];
+    }
+    // Filling moved every start to the end of its box: back by one box.
+    std::copy_backward(start.begin(), start.end() - 1, start.end());
+    start[0] = 0;
+
+    // The rings of neighbour m of reference point r, one per dimension from the smallest on
+    // (radii where it lies within none), and their sums.
+    auto addNeighbour = [&](unsigned r, unsigned m, Scratch& s) {
+        unsigned binCount = 0;
+        for (unsigned d = firstDim; d < dims && s.ringOf[d] < radii; ++d) {
+            const std::size_t ring = static_cast<std::size_t>(d) * radii + s.ringOf[d];
+            // A ring's sums are cleared when its first neighbour arrives: most stay empty.
+            if (s.ringCount[ring]++ == 0) std::fill_n(&s.ringSums[ring * follow], follow, 0.0);
+            s.bins[binCount] = &s.ringSums[ring * follow];
+            s.binLengths[binCount++] = iters + (d + 1) * delay;
+        }
+        if (binCount == 0) return;
+        if (!AddSquares(v + r, v + m, follow, s.squares.data(), s.bins.data(), s.binLengths.data(), binCount))
+            return;
+        // Some values coincide: the iterations at which the whole delay vectors do.
+        for (unsigned d = firstDim; d < dims && s.ringOf[d] < radii; ++d) {
+            const std::size_t ring = static_cast<std::size_t>(d) * radii + s.ringOf[d];
+            unsigned* equal = &s.ringEqual[ring * iters];
+            if (!s.ringHasEqual[ring]) {
+                s.ringHasEqual[ring] = 1;
+                std::fill_n(equal, iters, 0u);
+            }
+            for (unsigned i = 0; i < iters; ++i) {
+                bool same = true;
+                for (unsigned l = 0; l <= d + 1 && same; ++l) same = s.squares[i + l * delay] == 0.0;
+                equal[i] += same ? 1 : 0;
+            }
+        }
+    };
+    // The spreads of reference point r into slot: one search at the largest radius, then the
+    // neighbourhoods of all radii grow ring by ring. False where r has no neighbour at all.
+    auto divergence = [&](unsigned r, std::size_t slot, Scratch& s) {
+        double* spread = &s.spreads[slot * perReference];
+        unsigned char* has = &s.has[slot * perReference];
+        std::fill(has, has + perReference, 0);
+        std::fill(s.ringCount.begin(), s.ringCount.end(), 0u);
+        std::fill(s.ringHasEqual.begin(), s.ringHasEqual.end(), 0);
+        const double x = v[r], x1 = v[r + delay];
+        const unsigned a = BoxOf(x, widest, mask), b = BoxOf(x1, widest, mask);
+        std::uint64_t seen = 0;
+        for (unsigned i = a + mask; i <= a + mask + 2; ++i) {
+            for (unsigned j = b + mask; j <= b + mask + 2; ++j) {
+                const unsigned box = (i & mask) * cells + (j & mask);
+                for (unsigned at = start[box]; at < start[box + 1]; ++at) {
+                    const unsigned m = members[at];
+                    const long long gap = static_cast<long long>(m) - r;
+                    if (gap >= -static_cast<long long>(p.theiler) && gap <= static_cast<long long>(p.theiler))
+                        continue;
+                    ++seen;
+                    double dist = Squared(x - memberValues[2 * at]);
+                    if (dist > widest2) continue;
+                    dist += Squared(x1 - memberValues[2 * at + 1]);
+                    if (dist > widest2) continue;
+                    // The smallest radius each dimension's distance lies within: the number of
+                    // smaller ones.
+                    for (unsigned l = 1; l < p.maxdim; ++l) {
+                        if (l > 1) dist += Squared(v[r + l * delay] - v[m + l * delay]);
+                        if (dist > widest2) {
+                            std::fill(s.ringOf.begin() + (l - 1), s.ringOf.end(), radii);
+                            break;
+                        }
+                        // Counted without branches: which ring it is, is a toss-up.
+                        unsigned ring = 0;
+                        for (unsigned e = 0; e + 1 < radii; ++e) ring += radius2[e] < dist ? 1u : 0u;
+                        s.ringOf[l - 1] = ring;
+                    }
+                    addNeighbour(r, m, s);
+                }
+            }
+        }
+        s.candidates += seen;
+        if (std::all_of(s.ringCount.begin(), s.ringCount.end(), [](unsigned c) { return c == 0; }))
+            return false;
+        // The neighbourhood of each radius: its rings and those within it.
+        for (unsigned d = firstDim; d < dims; ++d) {
+            const unsigned length = iters + (d + 1) * delay;
+            unsigned within = 0;
+            bool anyEqual = false;
+            for (unsigned e = 0; e < radii; ++e) {
+                const std::size_t ring = static_cast<std::size_t>(d) * radii + e;
+                if (s.ringCount[ring] > 0) {
+                    const double* ringSum = &s.ringSums[ring * follow];
+                    if (within == 0)
+                        std::copy_n(ringSum, length, s.running.begin());
+                    else
+                        for (unsigned t = 0; t < length; ++t) s.running[t] += ringSum[t];
+                    within += s.ringCount[ring];
+                    if (s.ringHasEqual[ring]) {
+                        if (!anyEqual) std::fill(s.equalRunning.begin(), s.equalRunning.end(), 0u);
+                        anyEqual = true;
+                        const unsigned* equal = &s.ringEqual[ring * iters];
+                        for (unsigned i = 0; i < iters; ++i) s.equalRunning[i] += equal[i];
+                    }
+                }
+                if (within == 0) continue;
+                // The summed squared distances of the delay vectors, iteration by iteration.
+                std::copy_n(s.running.begin(), iters, s.totals.begin());
+                for (unsigned l = 1; l <= d + 1; ++l) {
+                    const double* later = &s.running[l * delay];
+                    for (unsigned i = 0; i < iters; ++i) s.totals[i] += later[i];
+                }
+                // Their mean over the neighbours that are apart from r (all of them, mostly).
+                double* mean = &spread[ring * iters];
+                unsigned char* counted = &has[ring * iters];
+                if (!anyEqual) {
+                    const double apart = within;
+                    for (unsigned i = 0; i < iters; ++i) mean[i] = s.totals[i] / apart;
+                    std::fill_n(counted, iters, 1);
+                } else {
+                    for (unsigned i = 0; i < iters; ++i) {
+                        const unsigned apart = within - s.equalRunning[i];
+                        mean[i] = s.totals[i] / std::max(apart, 1u);
+                        counted[i] = apart > 0 ? 1 : 0;
+                    }
+                }
+            }
+        }
+        return true;
+    };
 
     WorkerTeam team(workers);
-    bool anyCounted = false;
-    for (unsigned e = 0; e < p.epscount; ++e) {
-        const double eps = p.epsmin * std::pow(factor, e);
-        const double eps2 = eps * eps;
-        result.radii.push_back(eps);
-        std::fill(count.begin(), count.end(), 0.0);
-        std::fill(sum.begin(), sum.end(), 0.0);
-        std::fill(start.begin(), start.end(), 0u);
-        for (std::size_t m = 0; m < boxed; ++m) {
-            boxOfPoint[m] = BoxOf(v[m], eps, mask) * cells + BoxOf(v[m + delay], eps, mask);
-            ++start[boxOfPoint[m] + 1];
-        }
-        std::partial_sum(start.begin(), start.end(), start.begin());
-        for (std::size_t m = boxed; m-- > 0;) {
-            const unsigned at = start[boxOfPoint[m]]++;
-            members[at] = static_cast<unsigned>(m);
-            memberValues[at] = v[m];
-        }
-        // Filling moved every start to the end of its box: back by one box.
-        std::copy_backward(start.begin(), start.end() - 1, start.end());
-        start[0] = 0;
-        // The terms of reference point r (of the block starting at first) into slot.
-        auto divergence = [&](unsigned r, std::size_t slot, Scratch& s) {
-            double* term = &terms[slot * perReference];
-            unsigned char* has = &hasTerm[slot * perReference];
-            std::fill(has, has + perReference, 0);
-            // Neighbours of r in every dimension.
-            std::fill(s.neighbourCount.begin(), s.neighbourCount.end(), 0u);
-            const unsigned a = BoxOf(v[r], eps, mask), b = BoxOf(v[r + delay], eps, mask);
-            std::uint64_t seen = 0;
-            for (unsigned i = a + mask; i <= a + mask + 2; ++i) {
-                for (unsigned j = b + mask; j <= b + mask + 2; ++j) {
-                    const unsigned box = (i & mask) * cells + (j & mask);
-                    for (unsigned at = start[box]; at < start[box + 1]; ++at) {
-                        const unsigned m = members[at];
-                        const long long gap = static_cast<long long>(m) - r;
-                        if (gap >= -static_cast<long long>(p.theiler) &&
-                            gap <= static_cast<long long>(p.theiler))
-                            continue;
-                        ++seen;
-                        double dist = Squared(v[r] - memberValues[at]);
-                        if (dist > eps2) continue;
-                        for (unsigned l = 1; l < p.maxdim; ++l) {
-                            dist += Squared(v[r + l * delay] - v[m + l * delay]);
-                            if (dist > eps2) break;
-                            s.neighbours[l - 1][s.neighbourCount[l - 1]++] = static_cast<int>(m);
-                        }
-                    }
-                }
-            }
-            s.candidates += seen;
-            // Divergence of r's neighbourhood.
-            for (unsigned d = p.mindim - 2; d <= p.maxdim - 2; ++d) {
-                if (s.neighbourCount[d] == 0) continue;
-                std::fill(s.localCount.begin(), s.localCount.end(), 0.0);
-                std::fill(s.localSum.begin(), s.localSum.end(), 0.0);
-                AccumulateDivergence(v, r, s.neighbours[d].data(), s.neighbourCount[d], iters, d + 2, delay,
-                                     s.squares.data(), s.distances.data(), s.localCount.data(),
-                                     s.localSum.data());
-                for (unsigned i = 0; i < iters; ++i) {
-                    if (s.localCount[i] > 0.0) {
-                        term[static_cast<std::size_t>(d) * iters + i] =
-                            0.5 * std::log(s.localSum[i] / s.localCount[i]);
-                        has[static_cast<std::size_t>(d) * iters + i] = 1;
-                    }
-                }
-            }
-        };
-        for (unsigned first = 0; first < reference; first += static_cast<unsigned>(block)) {
-            const unsigned last = static_cast<unsigned>(std::min<std::size_t>(reference, first + block));
-            // The calling thread (worker 0) asks whether to stop before each of its reference
-            // points; the other workers follow its answer.
-            std::atomic<bool> stop = false;
-            team.Run(last - first, [&](std::size_t k, unsigned worker) {
+    for (std::size_t firstChunk = 0; firstChunk < chunks; firstChunk += blockChunks) {
+        const std::size_t blockEnd = std::min(chunks, firstChunk + blockChunks);
+        // The calling thread (worker 0) asks whether to stop before each of its reference
+        // points; the other workers follow its answer.
+        std::atomic<bool> stop = false;
+        team.Run(blockEnd - firstChunk, [&](std::size_t k, unsigned worker) {
+            Scratch& s = scratch[worker];
+            double* chunkSum = &chunkSums[k * perReference];
+            unsigned* chunkCount = &chunkCounts[k * perReference];
+            std::fill_n(chunkSum, perReference, 0.0);
+            std::fill_n(chunkCount, perReference, 0u);
+            const unsigned chunkFirst = static_cast<unsigned>((firstChunk + k) * chunk);
+            const unsigned chunkLast = std::min(reference, chunkFirst + chunk);
+            // A group gathers the reference points of the chunk that have neighbours, in their
+            // order: those without (many, at small radii) add nothing.
+            unsigned points = 0;
+            for (unsigned r = chunkFirst; r < chunkLast; ++r) {
                 if (worker == 0 && PollCancel()) stop = true;
                 if (stop.load(std::memory_order_relaxed)) return;
-                divergence(first + static_cast<unsigned>(k), k, scratch[worker]);
-            });
-            if (stop) return std::nullopt;
-            for (unsigned r = first; r < last; ++r) {
-                const std::size_t slot = (r - first) * perReference;
-                for (std::size_t at = 0; at < perReference; ++at)
-                    if (hasTerm[slot + at]) {
-                        count[at] += 1.0;
-                        sum[at] += terms[slot + at];
-                    }
+                if (divergence(r, points, s)) ++points;
+                if (points == group || (r + 1 == chunkLast && points > 0)) {
+                    AddGroup(s.spreads.data(), s.has.data(), perReference, points, perReference,
+                             s.product.data(), s.leaves.data(), chunkSum, chunkCount);
+                    points = 0;
+                }
             }
-        }
-        for (unsigned d = p.mindim - 2; d <= p.maxdim - 2; ++d)
+        });
+        if (stop) return std::nullopt;
+        for (std::size_t k = 0; k < blockEnd - firstChunk; ++k)
+            for (std::size_t at = 0; at < perReference; ++at) {
+                sum[at] += chunkSums[k * perReference + at];
+                count[at] += chunkCounts[k * perReference + at];
+            }
+    }
+    for (const Scratch& s : scratch) result.candidates += s.candidates;
+    // All radii are done together; each is handed over as it is filled in.
+    bool anyCounted = false;
+    for (unsigned e = 0; e < radii; ++e) {
+        for (unsigned d = firstDim; d < dims; ++d)
             for (unsigned i = 0; i < iters; ++i) {
-                const std::size_t at = static_cast<std::size_t>(d) * iters + i;
-                if (count[at] > 0.0) {
+                const std::size_t at = (static_cast<std::size_t>(d) * radii + e) * iters + i;
+                if (count[at] > 0) {
                     result.S[d][static_cast<std::size_t>(e) * iters + i] = sum[at] / count[at];
-                    result.counts[d][static_cast<std::size_t>(e) * iters + i] =
-                        static_cast<unsigned>(count[at]);
+                    result.counts[d][static_cast<std::size_t>(e) * iters + i] = count[at];
                     anyCounted = true;
                 }
             }
         result.epsDone = e + 1;
         if (m_hooks.maxLyapProgress) m_hooks.maxLyapProgress(result);
     }
-    for (const Scratch& s : scratch) result.candidates += s.candidates;
     if (!anyCounted) {
         // No reference point had a neighbour within any radius: there is no curve to show.
         Fail(kNoNeighboursCounted);

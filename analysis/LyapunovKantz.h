@@ -29,8 +29,8 @@ struct MaxLyapResult {
     // Beside each S, the number of reference points with neighbours that it averages; where it
     // is 0 nothing was counted and S has no value.
     std::vector<std::vector<unsigned>> counts;
-    // How many candidate neighbours the box grid handed over, all radii together: the work of
-    // the neighbour search.
+    // How many candidate neighbours the box grid handed over: the work of the neighbour search
+    // (one search at the largest radius serves all radii).
     std::uint64_t candidates = 0;
 
     double Value(unsigned e, unsigned d, unsigned i) const { return S[d][e * (maxiter + 1) + i]; }

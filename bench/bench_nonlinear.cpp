@@ -13,13 +13,22 @@
 // same sine without it:
 //   nonlinear calc=maxlyap outlier n=5000 ms=<median> clean_ms=<median> ratio=<ms / clean_ms>
 // Where the peers are at hand (../shared/peers beside the source tree), the whole command-line
-// run of each calculation against TISEAN's program for the same work, both command lines first:
+// run of each calculation against TISEAN's program for the same work (the largest exponent on
+// 10 000 and on 100 000 values), both command lines first:
 //   nonlinear command kalvo|tisean calc=<...>: <command line>
 //   nonlinear whole calc=<...> n=<n> ms=<median wall> cpu_ms=<median CPU> tisean_ms=<...>
-//     tisean_cpu_ms=<...> ratio=<ms / tisean_ms> window_ms=<the same run by kalvo-window itself>
-// ("kalvo" answers these runs itself; window_ms shows what loading the window libraries would add).
+//     tisean_cpu_ms=<...> ratio=<ms / tisean_ms> cpu_ratio=<cpu_ms / tisean_cpu_ms>
+//     window_ms=<the same run by kalvo-window itself>
+// ("kalvo" answers these runs itself, on all cores; its CPU time adds up those of its threads.
+// window_ms shows what loading the window libraries would add.)
+// Before the timings, the table kalvo exports for the largest exponent of 10 000 Hénon values
+// beside lyap_k's output for the same 16-bit samples (kalvo reads a text series as such): for
+// every radius, dimension and iteration the number of reference points with neighbours, and S
+// as lyap_k prints it (%e), must be the same:
+//   nonlinear agree calc=maxlyap n=<n> rows=<lyap_k's lines> counts_equal=<...> values_equal=<...>
 
 #include "analysis/LyapunovKantz.h"
+#include "document/TimeSeriesText.h"
 #include "tests/support/ChaoticSeries.h"
 #include "views/nonlinear/LyapunovPlots.h"
 
@@ -36,6 +45,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -126,6 +136,65 @@ std::vector<WholeRun> WholeSideBySide(const std::vector<QStringList>& commands, 
     return medians;
 }
 
+// kalvo's table of the largest exponent of n Hénon values against lyap_k's output for the same
+// samples, line by line. The command lines are those of the timed runs of these n values, the
+// series last in lyap_k's.
+void CompareMaxLyapTables(const QStringList& kalvo, QStringList lyapK, const QString& folder, int n) {
+    const QString samples = folder + QStringLiteral("/samples.txt"),
+                  peerOut = folder + QStringLiteral("/samples.lyap");
+    if (!WriteSeries(samples, TimeSeriesText::Scale(HenonSeries(static_cast<std::size_t>(n))))) return;
+    lyapK.last() = samples;
+    lyapK[lyapK.indexOf(QStringLiteral("-o")) + 1] = peerOut;
+    QProcess ours;
+    ours.start(kalvo[0], kalvo.mid(1));
+    WholeRun peer;
+    if (!ours.waitForFinished(-1) || ours.exitCode() != 0 || !RunOnce(lyapK, peer)) {
+        std::printf("nonlinear agree calc=maxlyap failed\n");
+        return;
+    }
+    // kalvo: radius, dimension, iteration, S (decimal comma), points with neighbours; one radius
+    // after the other, as lyap_k writes them.
+    const QList<QByteArray> table = ours.readAllStandardOutput().split('\n');
+    QFile peerFile(peerOut);
+    if (!peerFile.open(QIODevice::ReadOnly)) return;
+    const QList<QByteArray> peerLines = peerFile.readAll().split('\n');
+    std::vector<QList<QByteArray>> rows;
+    for (qsizetype k = 1; k < table.size(); ++k)
+        if (const QList<QByteArray> cells = table[k].trimmed().split('\t'); cells.size() == 5)
+            rows.push_back(cells);
+    std::vector<QByteArray> radii;  // kalvo's radii in their order
+    for (const auto& row : rows)
+        if (radii.empty() || radii.back() != row[0]) radii.push_back(row[0]);
+    // lyap_k: a block per radius and dimension, "#epsilon= <radius in data units>  dim= <d>",
+    // then "iteration S points" where there are points.
+    int radius = -1, dim = 0, compared = 0, countsEqual = 0, valuesEqual = 0;
+    QByteArray epsilon;
+    for (const QByteArray& line : peerLines) {
+        if (line.startsWith("#epsilon=")) {
+            const QList<QByteArray> words = line.simplified().split(' ');
+            if (words.size() != 4) return;
+            if (words[1] != epsilon) ++radius;
+            epsilon = words[1];
+            dim = words[3].toInt();
+            continue;
+        }
+        const QList<QByteArray> cells = line.simplified().split(' ');
+        if (cells.size() != 3 || radius < 0 || radius >= static_cast<int>(radii.size())) continue;
+        ++compared;
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const QList<QByteArray>& r) {
+            return r[0] == radii[radius] && r[1].toInt() == dim && r[2] == cells[0];
+        });
+        if (row == rows.end()) continue;
+        countsEqual += (*row)[4] == cells[2];
+        char printed[32];
+        std::snprintf(printed, sizeof printed, "%e", QByteArray((*row)[3]).replace(',', '.').toDouble());
+        valuesEqual += cells[1] == printed;
+    }
+    std::printf("nonlinear agree calc=maxlyap n=%d rows=%d counts_equal=%d values_equal=%d\n", n, compared,
+                countsEqual, valuesEqual);
+    std::fflush(stdout);
+}
+
 // The whole command-line runs of the three calculations beside TISEAN's lyap_k, lyap_spec and
 // d2 with the options that do the same work. The peers are built once into the build folder.
 void CompareWithPeers(const QString& folder) {
@@ -141,8 +210,11 @@ void CompareWithPeers(const QString& folder) {
         return;
     }
     const QString henon = folder + QStringLiteral("/henon.txt"),
-                  henon5000 = folder + QStringLiteral("/henon5000.txt");
-    if (!WriteSeries(henon, HenonSeries(10000)) || !WriteSeries(henon5000, HenonSeries(5000))) return;
+                  henon5000 = folder + QStringLiteral("/henon5000.txt"),
+                  henon100000 = folder + QStringLiteral("/henon100000.txt");
+    if (!WriteSeries(henon, HenonSeries(10000)) || !WriteSeries(henon5000, HenonSeries(5000)) ||
+        !WriteSeries(henon100000, HenonSeries(100000)))
+        return;
     const QString kalvo = QStringLiteral(KALVO_BUILD_DIR "/kalvo");
     setenv("QT_QPA_PLATFORM", "offscreen", 1);  // the program's runs need no display
     const QString out = folder + QStringLiteral("/peer");
@@ -155,6 +227,23 @@ void CompareWithPeers(const QString& folder) {
         const char* calc;
         int n;
         QStringList ours, theirs;
+        int runs = 7;  // fewer for the long runs
+    };
+    // The largest exponent of a series as the bench times it, in the program and in lyap_k.
+    auto maxLyap = [&](const QString& series, int n) {
+        return Case{
+            "maxlyap",
+            n,
+            QStringList{kalvo, QStringLiteral("--export"), QStringLiteral("maxlyap"),
+                        QStringLiteral("--open"), series} +
+                set({QStringLiteral("IniAnalyseNumPointsLyaMax=%1").arg(n), "IniAnalyseIterLyaMax=50",
+                     "IniAnalyseNumberOfLyaMax=5", "IniAnalyseTauLyaMax=1", "IniAnalyseRadiusMinLyaMax=0.001",
+                     "IniAnalyseRadiusMaxLyaMax=0.01", "IniAnalyseMinDimDoneMaxLya=2",
+                     "IniAnalyseMaxDimDoneMaxLya=2", "IniAnalyseReferenzLyaMax=0"}),
+            {peers + QStringLiteral("/lyap_k"), QStringLiteral("-M2"), QStringLiteral("-m2"),
+             QStringLiteral("-d1"), QStringLiteral("-#5"), QStringLiteral("-s50"), QStringLiteral("-t0"),
+             QStringLiteral("-V0"), QStringLiteral("-o"), out + QStringLiteral(".lyap"), series},
+            n > 10000 ? 3 : 7};
     };
     // Largest exponent: embedding 2, delay 1, 5 radii from 1/1000 to 1/100 of the data interval,
     // 50 iterations, every point a reference point, no Theiler window.
@@ -162,17 +251,8 @@ void CompareWithPeers(const QString& folder) {
     // Correlation sum: dimensions 1-6, delay 1, Theiler window 500, 100 radii from 1/1000 of the
     // interval to the whole, all pairs.
     const std::vector<Case> cases = {
-        {"maxlyap",
-         10000,
-         QStringList{kalvo, QStringLiteral("--export"), QStringLiteral("maxlyap"), QStringLiteral("--open"),
-                     henon} +
-             set({"IniAnalyseNumPointsLyaMax=10000", "IniAnalyseIterLyaMax=50", "IniAnalyseNumberOfLyaMax=5",
-                  "IniAnalyseTauLyaMax=1", "IniAnalyseRadiusMinLyaMax=0.001",
-                  "IniAnalyseRadiusMaxLyaMax=0.01", "IniAnalyseMinDimDoneMaxLya=2",
-                  "IniAnalyseMaxDimDoneMaxLya=2", "IniAnalyseReferenzLyaMax=0"}),
-         {peers + QStringLiteral("/lyap_k"), QStringLiteral("-M2"), QStringLiteral("-m2"),
-          QStringLiteral("-d1"), QStringLiteral("-#5"), QStringLiteral("-s50"), QStringLiteral("-t0"),
-          QStringLiteral("-V0"), QStringLiteral("-o"), out + QStringLiteral(".lyap"), henon}},
+        maxLyap(henon, 10000),
+        maxLyap(henon100000, 100000),
         {"lyapspec",
          10000,
          QStringList{kalvo, QStringLiteral("--export"), QStringLiteral("lyapspec"), QStringLiteral("--open"),
@@ -193,18 +273,20 @@ void CompareWithPeers(const QString& folder) {
           QStringLiteral("-t500"), QStringLiteral("-N0"), QStringLiteral("-#100"), QStringLiteral("-V0"),
           QStringLiteral("-o"), out, henon5000}},
     };
+    CompareMaxLyapTables(cases[0].ours, cases[0].theirs, folder, cases[0].n);
     for (const Case& c : cases) {
         std::printf("nonlinear command kalvo calc=%s: %s\n", c.calc, qPrintable(c.ours.join(u' ')));
         std::printf("nonlinear command tisean calc=%s: %s\n", c.calc, qPrintable(c.theirs.join(u' ')));
         QStringList window = c.ours;
         window[0] = QStringLiteral(KALVO_BUILD_DIR "/kalvo-window");
-        const std::vector<WholeRun> runs = WholeSideBySide({c.ours, c.theirs, window}, 7);
+        const std::vector<WholeRun> runs = WholeSideBySide({c.ours, c.theirs, window}, c.runs);
         if (runs.size() != 3) continue;
         const WholeRun &ours = runs[0], &theirs = runs[1], &whole = runs[2];
         std::printf(
             "nonlinear whole calc=%s n=%d ms=%.1f cpu_ms=%.1f tisean_ms=%.1f tisean_cpu_ms=%.1f "
-            "ratio=%.2f window_ms=%.1f\n",
-            c.calc, c.n, ours.ms, ours.cpu, theirs.ms, theirs.cpu, ours.ms / theirs.ms, whole.ms);
+            "ratio=%.2f cpu_ratio=%.2f window_ms=%.1f\n",
+            c.calc, c.n, ours.ms, ours.cpu, theirs.ms, theirs.cpu, ours.ms / theirs.ms, ours.cpu / theirs.cpu,
+            whole.ms);
         std::fflush(stdout);
     }
 }

@@ -7,6 +7,7 @@
 namespace {
 
 QString Unescape(const QString& field) {
+    if (!field.contains(u'\\')) return field;  // most texts: shared, not copied
     QString out;
     out.reserve(field.size());
     for (qsizetype i = 0; i < field.size(); ++i) {

@@ -121,6 +121,7 @@ bool IniFile::Load() {
     const Stamp stamp = StampOf(m_path);
     if (m_loaded && stamp == m_stamp) return m_readable;
     m_lines.clear();
+    m_indexed = false;
     m_readable = true;
     if (stamp.exists) {
         QFile file(m_path);
@@ -134,25 +135,41 @@ bool IniFile::Load() {
     return m_readable;
 }
 
-QString IniFile::GetString(const QString& key, const QString& def, const QString& section) {
-    UseSection(section);
-    m_value = def.left(kMaxValue);
-    Load();
+QString IniFile::IndexKey(const QString& section, const QString& key) {
+    // Case folding is what a comparison without regard to case compares.
+    return section.toCaseFolded() + u'\n' + key.toCaseFolded();
+}
+
+void IniFile::Index() {
+    m_index.clear();
+    QStringList sections;  // those seen: the first section of a name holds its values
     bool inSection = false;
+    QString section;
     for (const QString& line : std::as_const(m_lines)) {
         const QString trimmed = line.trimmed();
         QString name, value;
         if (IsSectionLine(trimmed, &name)) {
-            if (inSection) break;  // the first section of that name holds the value
-            inSection = SameName(name, m_section);
-        } else if (inSection && IsKeyLine(trimmed, &name, &value) && SameName(name, key)) {
+            section = name.toCaseFolded();
+            inSection = !sections.contains(section);
+            sections << section;
+        } else if (inSection && IsKeyLine(trimmed, &name, &value)) {
             // A value in matching quotes is given without them, as the classic functions do.
             if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
                 value = value.mid(1, value.size() - 2);
-            m_value = value.left(kMaxValue);
-            break;
+            const QString at = IndexKey(section, name);
+            if (!m_index.contains(at)) m_index.insert(at, value.left(kMaxValue));
         }
     }
+    m_indexed = true;
+}
+
+QString IniFile::GetString(const QString& key, const QString& def, const QString& section) {
+    UseSection(section);
+    m_value = def.left(kMaxValue);
+    Load();
+    if (!m_indexed) Index();
+    const auto found = m_index.constFind(IndexKey(m_section, key));
+    if (found != m_index.cend()) m_value = *found;
     return m_value;
 }
 
@@ -178,6 +195,7 @@ bool IniFile::WriteString(const QString& key, const QString& value, const QStrin
         return false;
     }
     QStringList& lines = m_lines;
+    m_indexed = false;
     // A value must stay on its line.
     QString clean = value;
     clean.replace(u'\n', u' ').replace(u'\r', u' ');

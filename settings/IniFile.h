@@ -8,6 +8,7 @@
 // replaces the whole file at once: a temporary file beside it is renamed over it, so a crash
 // or a full disk never leaves it half written. Defer() gathers many writes into one.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -73,13 +74,19 @@ private:
     void UseSection(const QString& section);
     // Reads the file unless its lines are at hand; false when it exists but cannot be read.
     bool Load();
+    // The value of every key of the lines by its section and name (the first of each), so that
+    // reading a whole profile does not go through the file once per key.
+    void Index();
+    static QString IndexKey(const QString& section, const QString& key);
 
     QString m_path;
     QString m_section;
     bool m_moduleFolder = false;
     QString m_value;
     QStringList m_lines;  // the file as read, with this object's writes
-    Stamp m_stamp;        // the file the lines were read from
+    QHash<QString, QString> m_index;
+    bool m_indexed = false;  // m_index holds the values of m_lines
+    Stamp m_stamp;           // the file the lines were read from
     bool m_loaded = false;
     bool m_readable = true;
     bool m_dirty = false;    // writes not yet in the file

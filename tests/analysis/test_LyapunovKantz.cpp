@@ -516,58 +516,89 @@ TEST(LyapunovKantz, ResultsAreTheSameOnAnyNumberOfThreads) {
     }
 }
 
-// S(e, d, i) by a direct search: every pair of delay vectors compared in long double.
+// S(e, d, i) by a direct search: every pair of delay vectors compared in long double. The
+// search serves all radii at once; the cases check that each radius still gets exactly its own
+// neighbourhood, in every dimension, also where values coincide (a coarsely quantised series:
+// neighbours at distance 0, which do not count, at some iterations but not at others), with
+// a delay above 1, and with spreads far below the normal doubles when multiplied: the series
+// jumps between two clusters 1e-120 wide (one of them a single value), so that most
+// neighbourhoods are tiny and some trajectories leave them.
 TEST(LyapunovKantz, LargestExponentMatchesADirectSearch) {
-    const auto y = HenonSeries(700);
-    const unsigned maxiter = 12, mindim = 2, maxdim = 3, epscount = 3;
-    const double epsmin = 0.01, epsmax = 0.04;
-    LyapunovKantz engine;
-    engine.SetThreads(2);
-    engine.SetParameters(maxiter, maxdim, mindim, 1, epscount, epsmin, epsmax, LyapunovKantz::kMaxLyap, ~0u);
-    const auto result = engine.Calc_Max_Lyap_Exponent(y.data(), y.size());
-    ASSERT_TRUE(result);
+    std::vector<double> quantised = HenonSeries(700);
+    for (double& x : quantised) x = std::round(x * 40.0);
+    std::vector<double> clusters = HenonSeries(400);
+    for (std::size_t i = 0; i < clusters.size(); ++i) clusters[i] = clusters[i] * 1e-120 + double(i / 50 % 2);
+    struct Case {
+        const char* what;
+        std::vector<double> y;
+        unsigned delay, mindim, maxdim, epscount;
+        double epsmin, epsmax;
+    };
+    const Case cases[] = {
+        {"Henon", HenonSeries(700), 1, 2, 3, 3, 0.01, 0.04},
+        {"quantised Henon", quantised, 1, 2, 4, 4, 0.005, 0.05},
+        {"delay 2", HenonSeries(600), 2, 3, 4, 3, 0.02, 0.08},
+        {"tiny spreads", clusters, 1, 2, 2, 2, 0.01, 0.02},
+    };
+    const unsigned maxiter = 12;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<double>& y = c.y;
+        LyapunovKantz engine;
+        engine.SetThreads(2);
+        engine.SetParameters(maxiter, c.maxdim, c.mindim, c.delay, c.epscount, c.epsmin, c.epsmax,
+                             LyapunovKantz::kMaxLyap, ~0u);
+        const auto result = engine.Calc_Max_Lyap_Exponent(y.data(), y.size());
+        ASSERT_TRUE(result);
 
-    const auto [lo, hi] = std::minmax_element(y.begin(), y.end());
-    std::vector<long double> v(y.size());
-    for (std::size_t i = 0; i < y.size(); ++i) v[i] = ((long double)y[i] - *lo) / ((long double)*hi - *lo);
-    const std::size_t points = y.size() - maxiter - (maxdim - 1);
-    for (unsigned e = 0; e < epscount; ++e) {
-        const long double eps =
-            epsmin * std::pow((long double)epsmax / epsmin, (long double)e / (epscount - 1));
-        for (unsigned dim = mindim; dim <= maxdim; ++dim) {
-            std::vector<long double> sum(maxiter + 1, 0);
-            std::vector<unsigned> counted(maxiter + 1, 0);
-            for (std::size_t r = 0; r < points; ++r) {
-                std::vector<long double> squares(maxiter + 1, 0);
-                std::vector<unsigned> apart(maxiter + 1, 0);
-                for (std::size_t m = 0; m < points; ++m) {
-                    if (m == r) continue;
+        const auto [lo, hi] = std::minmax_element(y.begin(), y.end());
+        std::vector<long double> v(y.size());
+        for (std::size_t i = 0; i < y.size(); ++i)
+            v[i] = ((long double)y[i] - *lo) / ((long double)*hi - *lo);
+        const std::size_t points = y.size() - maxiter - (c.maxdim - 1) * c.delay;
+        bool coincide = false;
+        for (unsigned e = 0; e < c.epscount; ++e) {
+            const long double eps =
+                c.epsmin * std::pow((long double)c.epsmax / c.epsmin, (long double)e / (c.epscount - 1));
+            EXPECT_NEAR(result->radii[e], double(eps), 1e-15);
+            for (unsigned dim = c.mindim; dim <= c.maxdim; ++dim) {
+                auto distance = [&](std::size_t r, std::size_t m, unsigned i) {
                     long double dist = 0;
-                    for (unsigned l = 0; l < dim; ++l) dist += std::pow(v[r + l] - v[m + l], 2);
-                    if (dist > eps * eps) continue;
-                    for (unsigned i = 0; i <= maxiter; ++i) {
-                        long double later = 0;
-                        for (unsigned l = 0; l < dim; ++l) later += std::pow(v[r + i + l] - v[m + i + l], 2);
-                        squares[i] += later;
-                        apart[i] += later > 0;
+                    for (unsigned l = 0; l < dim; ++l)
+                        dist += std::pow(v[r + i + l * c.delay] - v[m + i + l * c.delay], 2);
+                    return dist;
+                };
+                std::vector<long double> sum(maxiter + 1, 0);
+                std::vector<unsigned> counted(maxiter + 1, 0);
+                for (std::size_t r = 0; r < points; ++r) {
+                    std::vector<long double> squares(maxiter + 1, 0);
+                    std::vector<unsigned> apart(maxiter + 1, 0);
+                    for (std::size_t m = 0; m < points; ++m) {
+                        if (m == r || distance(r, m, 0) > eps * eps) continue;
+                        for (unsigned i = 0; i <= maxiter; ++i) {
+                            const long double later = distance(r, m, i);
+                            squares[i] += later;
+                            apart[i] += later > 0;
+                            coincide = coincide || later == 0;
+                        }
                     }
+                    for (unsigned i = 0; i <= maxiter; ++i)
+                        if (apart[i] > 0) {
+                            sum[i] += 0.5L * std::log(squares[i] / apart[i]);
+                            ++counted[i];
+                        }
                 }
-                for (unsigned i = 0; i <= maxiter; ++i)
-                    if (apart[i] > 0) {
-                        sum[i] += 0.5L * std::log(squares[i] / apart[i]);
-                        ++counted[i];
+                for (unsigned i = 0; i <= maxiter; ++i) {
+                    SCOPED_TRACE(testing::Message()
+                                 << "radius " << e << " dimension " << dim << " iteration " << i);
+                    ASSERT_EQ(result->Count(e, dim - 2, i), counted[i]);
+                    if (counted[i] > 0) {
+                        EXPECT_NEAR(result->Value(e, dim - 2, i), double(sum[i] / counted[i]), 1e-9);
                     }
-            }
-            for (unsigned i = 0; i <= maxiter; ++i) {
-                SCOPED_TRACE(testing::Message()
-                             << "radius " << e << " dimension " << dim << " iteration " << i);
-                EXPECT_NEAR(result->radii[e], double(eps), 1e-15);
-                ASSERT_EQ(result->Count(e, dim - 2, i), counted[i]);
-                if (counted[i] > 0) {
-                    EXPECT_NEAR(result->Value(e, dim - 2, i), double(sum[i] / counted[i]), 1e-9);
                 }
             }
         }
+        EXPECT_EQ(coincide, c.y == quantised || c.y == clusters) << "neighbours at distance 0";
     }
 }
 

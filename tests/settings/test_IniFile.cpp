@@ -30,6 +30,18 @@ TEST(IniFile, ReadsAndWritesWithPrivateProfileSemantics) {
     IniFile fresh(dir.filePath(QStringLiteral("new.ini")), QStringLiteral("S"));
     fresh.WriteString(QStringLiteral("long"), QString(300, u'v'));
     EXPECT_EQ(fresh.GetString(QStringLiteral("long")).size(), 255);
+
+    // Of a section or key that comes twice the first holds the value; a key before any section
+    // belongs to none, and matching quotes around a value are not part of it.
+    const QString twice = dir.filePath(QStringLiteral("twice.ini"));
+    ASSERT_TRUE(test::WriteFile(twice,
+                                "lost=0\n[Alpha]\nkey=first\nKEY=second\nq=\"quoted\"\n[beta]\n"
+                                "[alpha]\nlate=1\nkey=third\n"));
+    IniFile repeated(twice, QStringLiteral("Alpha"));
+    EXPECT_EQ(repeated.GetString(QStringLiteral("Key")), QStringLiteral("first"));
+    EXPECT_EQ(repeated.GetString(QStringLiteral("late"), QStringLiteral("none")), QStringLiteral("none"));
+    EXPECT_EQ(repeated.GetString(QStringLiteral("lost"), QStringLiteral("none")), QStringLiteral("none"));
+    EXPECT_EQ(repeated.GetString(QStringLiteral("q")), QStringLiteral("quoted"));
 }
 
 TEST(IniFile, NumbersUseTheClassicEncodings) {
