@@ -198,7 +198,7 @@ bool LyapunovKantz::PollCancel() {
 bool LyapunovKantz::rescale_data(double* values, std::size_t n, double& minimum, double& interval) {
     minimum = interval = 0.0;
     if (n == 0) {
-        Fail(kConstantData);
+        Fail(kEmptyData);
         return false;
     }
     const auto [lo, hi] = std::minmax_element(values, values + n);
@@ -215,7 +215,7 @@ bool LyapunovKantz::rescale_data(double* values, std::size_t n, double& minimum,
 bool LyapunovKantz::RescaleToBulk(double* values, std::size_t n, double& minimum, double& interval) {
     minimum = interval = 0.0;
     if (n == 0) {
-        Fail(kConstantData);
+        Fail(kEmptyData);
         return false;
     }
     const auto [lo, hi] = std::minmax_element(values, values + n);

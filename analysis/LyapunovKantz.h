@@ -73,7 +73,8 @@ public:
     // Message numbers of the string table.
     enum Message : int {
         kNoMemory = 61475,
-        kConstantData = 61476,
+        kEmptyData = 61476,
+        kConstantData = 64272,  // every value equal (silence, a steady level): nothing to calculate
         kMaxLyapTooShort = 61477,
         kSingularMatrix = 61478,
         kTooFewNeighbours = 61479,
@@ -116,8 +117,9 @@ public:
                                                        std::size_t n);
     std::optional<CorrDimResult> CalcCorrDim(const double* values, std::size_t n);
 
-    // Shared routines. rescale_data maps the values onto [0, 1]; a constant series reports
-    // kConstantData and stays unchanged. variance returns false (kZeroVariance) for zero spread.
+    // Shared routines. rescale_data maps the values onto [0, 1]; no values report kEmptyData, a
+    // constant series kConstantData, and they stay unchanged. variance returns false (kZeroVariance) for zero
+    // spread.
     bool rescale_data(double* values, std::size_t n, double& minimum, double& interval);
     bool variance(const double* values, std::size_t n, double& mean, double& deviation);
     // Like rescale_data, but onto the bulk of the values: the interval is clipped to fences

@@ -5,11 +5,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTimer>
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <variant>
 
 #include "app/SelectionArgument.h"
+#include "app/StandardOutput.h"
 #include "document/IModuleFrame.h"
 #include "document/Mp3Converter.h"
 #include "document/SoundDocument.h"
@@ -69,13 +73,42 @@ QString RangeEndText(double end) {
     return QString::number(end, 'g', 6);
 }
 
+bool HoldsWholeNumbers(const ProfileSettings::SettingKey& key) {
+    if (std::holds_alternative<int ProfileSettings::*>(key.member)) return true;
+    const auto* stored = std::get_if<StoredSetting>(&key.member);
+    return stored && stored->type == StoredType::Int;
+}
+
+// The values a number setting can take: its range, or without one all its type holds.
+std::pair<double, double> Limits(const ProfileSettings::SettingKey& key) {
+    if (key.HasRange()) return {key.minimum, key.maximum};
+    const auto limitsOf = [](auto typed) {
+        using T = decltype(typed);
+        return std::pair<double, double>(std::numeric_limits<T>::lowest(), std::numeric_limits<T>::max());
+    };
+    if (HoldsWholeNumbers(key)) return limitsOf(int{});
+    if (std::holds_alternative<float ProfileSettings::*>(key.member)) return limitsOf(float{});
+    return limitsOf(double{});
+}
+
+// Whether text is written as a number the setting's type would take, whatever its size: a whole
+// number for an int setting ("2147483648"), a decimal number for a real one ("1e999").
+bool WrittenAsNumber(const ProfileSettings::SettingKey& key, const QString& text) {
+    static const QRegularExpression whole(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));
+    static const QRegularExpression real(
+        QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$"));
+    return (HoldsWholeNumbers(key) ? whole : real).match(text).hasMatch();
+}
+
 // Whether a --set value is one the setting can take; error says why not. A number setting takes
-// a number within its range only: a value beyond it could ask for gigabytes or hours.
+// a number within its range only: a value beyond it could ask for gigabytes or hours. A number
+// beyond what the setting's type holds is out of range as well, and said so with the range.
 bool SettingTextFits(const ProfileSettings::SettingKey& key, const QString& text, QString* error) {
     if (ProfileSettings::TakesText(key, text)) return true;
-    if (key.HasRange()) {
-        *error = Str(StringId::SettingTakesNumberFrom, QString::fromLatin1(key.key),
-                     RangeEndText(key.minimum), RangeEndText(key.maximum), text);
+    if (key.HasRange() || (ProfileSettings::IsNumberKey(key) && WrittenAsNumber(key, text))) {
+        const auto [low, high] = Limits(key);
+        *error = Str(StringId::SettingTakesNumberFrom, QString::fromLatin1(key.key), RangeEndText(low),
+                     RangeEndText(high), text);
         return false;
     }
     *error = Str(kMsgSettingNotFinite, QString::fromLatin1(key.key), text);
@@ -431,6 +464,11 @@ std::optional<int> PrepareScriptRun(ScriptSession& session, const CommandLine& c
             Str(StringId::SelectionLiesOutsideSound, cmd.selection->first, cmd.selection->second, count));
         return 2;
     }
+    // The run goes on from the sample the document starts at; the user learns which one.
+    if (cmd.selection)
+        if (const QString note = SelectionStartNote(cmd.selection->first, session.doc.BitsPerSample());
+            !note.isEmpty())
+            PrintError(note);
     return std::nullopt;
 }
 
@@ -468,8 +506,7 @@ int RunExport(const CommandLine& cmd, QByteArray* text) {
         *text = bytes;
         return 0;
     }
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
-    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;  // a full disk is no success
+    return WriteStandardOutput(bytes) ? 0 : 1;
 }
 
 int RunRender(const CommandLine& cmd) {

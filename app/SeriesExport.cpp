@@ -21,6 +21,7 @@
 namespace {
 
 constexpr int kAskIterMaxLyap = 61447, kAskIterSpectrum = 61448;
+constexpr int kSeriesBits = 16;  // the document holds a time series as 16-bit samples
 
 // The export names this path takes, and the calculation of each (none: the profile's).
 struct ExportName {
@@ -113,11 +114,14 @@ std::optional<SeriesExport::Output> SeriesExport::Run() const {
     if (samples.empty() || notNumbers > 0 || samples.size() > std::numeric_limits<std::int32_t>::max() / 2)
         return std::nullopt;
 
-    // The selection as the document takes it: a 16-bit selection starts on an even sample.
+    // The selection as the document takes it, with the same line when its start moves.
     const auto count = static_cast<quint32>(samples.size());
     auto [first, last] = m_selection.value_or(std::pair<quint32, quint32>(0, count));
     if (last > count) return std::nullopt;
-    first &= ~1u;
+    Output output;
+    if (const QString note = SelectionStartNote(first, kSeriesBits); !note.isEmpty())
+        output.standardError += note.toLocal8Bit() + '\n';
+    first = SelectionStartFor(first, kSeriesBits);
     const std::size_t selected = last - first;
     if (selected < static_cast<std::size_t>(AnalysisSettings::kFewestPoints)) return std::nullopt;
 
@@ -126,7 +130,6 @@ std::optional<SeriesExport::Output> SeriesExport::Run() const {
     params.mode = mode;
     if (params.FirstShortfall(mode)) return std::nullopt;
     // Many iterations are asked about; a script is never asked, so they stay.
-    Output output;
     if (mode == AnalysisMode::Spectrum && params.iterLya > 1000)
         output.standardError += Str(kAskIterSpectrum, params.iterLya).toLocal8Bit() + '\n';
     if (mode == AnalysisMode::LargestExponent && params.iterLyaMax > 50)

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "app/SeriesExport.h"
+#include "app/StandardOutput.h"
 #include "platform/StringTable.h"
 
 namespace {
@@ -62,9 +63,7 @@ int main(int argc, char** argv) {
         if (const std::optional<SeriesExport::Output> output = run->Run()) {
             std::fwrite(output->standardError.constData(), 1,
                         static_cast<std::size_t>(output->standardError.size()), stderr);
-            std::fwrite(output->standardOutput.constData(), 1,
-                        static_cast<std::size_t>(output->standardOutput.size()), stdout);
-            return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;  // a full disk is no success
+            return WriteStandardOutput(output->standardOutput) ? 0 : 1;
         }
     }
     return RunWholeProgram(argv);

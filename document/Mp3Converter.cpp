@@ -1,6 +1,8 @@
 #include "document/Mp3Converter.h"
 
+#include <fcntl.h>
 #include <sndfile.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "document/PartFile.h"
@@ -35,8 +38,6 @@ constexpr int kTextSeconds = 63306;
 constexpr int kTextMilliseconds = 63307;
 constexpr int kTextMp3Format = 63308;
 
-constexpr int kMsgInputNotFound = 61483;
-constexpr int kMsgCannotDecode = 61484;
 constexpr int kMsgConvertFailed = 61504;
 constexpr int kMsgSourceNotOpened = 61500;
 constexpr int kMsgEmptyWave = 61496;
@@ -49,6 +50,32 @@ struct SndFileCloser {
     void operator()(SNDFILE* file) const { sf_close(file); }
 };
 using SndFilePtr = std::unique_ptr<SNDFILE, SndFileCloser>;
+
+// libmpg123 prints its own notes about damaged frames ("Note: Illegal Audio-MPEG-Header ...") on
+// standard error, and libsndfile offers no way to ask it for quiet. While the decoder reads, standard
+// error goes nowhere; the user gets the program's one message about the file instead.
+class DecoderNotesSilenced {
+public:
+    DecoderNotesSilenced() : m_saved(::dup(STDERR_FILENO)) {
+        const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (m_saved >= 0 && nowhere >= 0) {
+            std::fflush(stderr);
+            ::dup2(nowhere, STDERR_FILENO);
+        }
+        if (nowhere >= 0) ::close(nowhere);
+    }
+    ~DecoderNotesSilenced() {
+        if (m_saved < 0) return;
+        std::fflush(stderr);
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+    }
+    DecoderNotesSilenced(const DecoderNotesSilenced&) = delete;
+    DecoderNotesSilenced& operator=(const DecoderNotesSilenced&) = delete;
+
+private:
+    int m_saved;
+};
 
 constexpr std::array<int, 9> kMp3Rates = {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000};
 
@@ -144,13 +171,15 @@ int Mp3Converter::Mp3RateFor(int rate) {
 bool Mp3Converter::ConvertMP3toWAV(const QString& source, const QString& waveOut,
                                    const ProgressCallback& progress) {
     if (!QFileInfo(source).isFile()) {
-        m_ui.Message(kMsgInputNotFound, MessageIcon::Exclamation);
+        m_ui.Message(StringId::ThereNoFile, MessageIcon::Exclamation, source);
         return false;
     }
     SF_INFO info{};
+    std::optional<DecoderNotesSilenced> quiet(std::in_place);
     SndFilePtr in(sf_open(QFile::encodeName(source).constData(), SFM_READ, &info));
     if (!in || info.channels < 1 || info.samplerate < 1) {
-        m_ui.Message(kMsgCannotDecode, MessageIcon::Exclamation);
+        quiet.reset();
+        m_ui.Message(StringId::FileCouldNotDecoded, MessageIcon::Exclamation, source);
         return false;
     }
     const bool lengthKnown = info.frames > 0 && info.frames != SF_COUNT_MAX;
@@ -181,6 +210,7 @@ bool Mp3Converter::ConvertMP3toWAV(const QString& source, const QString& waveOut
     format.avgBytesPerSec = format.blockAlign * format.samplesPerSec;
     if (!part || info.channels > 0xFFFF / 2 ||
         out.Open(part->fileName(), &format, RiffWave::Mode::Write) != RiffWave::Status::Success) {
+        quiet.reset();
         m_ui.Message(kMsgConvertFailed, MessageIcon::Exclamation);
         return false;
     }
@@ -204,10 +234,12 @@ bool Mp3Converter::ConvertMP3toWAV(const QString& source, const QString& waveOut
         report(done, false);
     }
     ok = ok && sf_error(in.get()) == SF_ERR_NO_ERROR;
+    in.reset();
+    quiet.reset();
     const bool closed = out.Close() == RiffWave::Status::Success;
     if (ok && done == 0) {
         // The decoder recognised the file but found no sound in it.
-        m_ui.Message(kMsgCannotDecode, MessageIcon::Exclamation);
+        m_ui.Message(StringId::FileWasDecodedBut, MessageIcon::Exclamation, source);
         return false;
     }
     if (!ok || !closed || !CommitPartFile(*part, waveOut)) {

@@ -1,6 +1,8 @@
 #include "document/SoundDocument.h"
 #include "document/JobRunner.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -8,6 +10,7 @@
 #include <QLoggingCategory>
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -22,6 +25,7 @@
 #include "document/Mp3Converter.h"
 #include "document/PartFile.h"
 #include "document/RiffWave.h"
+#include "document/SelectionStart.h"
 #include "document/TimeSeriesText.h"
 #include "document/WaveLoader.h"
 #include "platform/ProgramFolder.h"
@@ -317,11 +321,27 @@ bool SoundDocument::IsFileToOpen(const QString& path) const {
         m_ui->Message(StringId::FolderNotFileKalvo, MessageIcon::Exclamation, path);
         return false;
     }
+    // A file that cannot be opened is no broken sound either: the user learns why.
+    const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) {
+        const int error = errno;
+        if (error == EACCES || error == EPERM)
+            m_ui->Message(StringId::FileCannotReadYou, MessageIcon::Exclamation, path);
+        else
+            m_ui->Message(StringId::FileCannotRead, MessageIcon::Exclamation, path,
+                          QString::fromLocal8Bit(std::strerror(error)));
+        return false;
+    }
+    ::close(file);
     return true;
 }
 
 bool SoundDocument::OpenSoundFile(const QString& path) {
     if (!IsFileToOpen(path)) return false;
+    if (QFileInfo(path).size() == 0) {
+        m_ui->Message(StringId::FileEmptyThereNothing, MessageIcon::Exclamation, path);
+        return false;
+    }
     if (IsListening()) StopListening();
     const bool kids = m_settings.IniAllgemeinGrundschulprofil != 0;
     if (!kids) m_ui->BeginProgress(Str(StringId::Progress));
@@ -342,7 +362,8 @@ bool SoundDocument::OpenSoundFile(const QString& path) {
     bool ok = false;
     if (!converted) {
         if (!kids) m_ui->EndProgress();
-        m_ui->Message(m_mp3Converter ? 61495 : 62005, MessageIcon::Exclamation);
+        // The converter has said why it failed; without one, compressed files cannot be opened.
+        if (!m_mp3Converter) m_ui->Message(StringId::MP3FilesCannotOpened, MessageIcon::Exclamation);
     } else {
         // The old sound goes only once the new one has been read.
         ok = LoadWave(
@@ -826,7 +847,7 @@ bool SoundDocument::OnSelectionChanged(std::uint32_t first, std::uint32_t last) 
         UpdateAllViews(kHintSelection);
         return true;
     }
-    if (m_bitsPerSample == 16) first &= ~1u;
+    first = SelectionStartFor(first, m_bitsPerSample);
     // Callers keep the bounds inside the sound; a bound beyond it is pulled back rather than read.
     last = std::min(last, SampleCount());
     first = std::min(first, last);

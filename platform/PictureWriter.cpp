@@ -7,11 +7,11 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QStringList>
 #include <QSvgGenerator>
 
 #include "platform/StringTable.h"
+#include "platform/WholeFile.h"
 
 namespace {
 
@@ -110,13 +110,5 @@ bool WritePicture(const QString& path, const QSize& size, const QString& picture
     const std::optional<PictureFormat> format = PictureFormatOf(path);
     if (!format) return false;
     const std::optional<QByteArray> bytes = RenderPicture(*format, size, pictureName, paint, background);
-    if (!bytes) return false;
-    // Written beside the target and renamed at the end: a failure leaves no half file.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(*bytes) != bytes->size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return bytes && WriteWholeFile(path, *bytes);
 }

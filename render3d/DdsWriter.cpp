@@ -1,8 +1,10 @@
 #include "render3d/DdsWriter.h"
 
-#include <QSaveFile>
+#include <QBuffer>
 #include <QtEndian>
 #include <array>
+
+#include "platform/WholeFile.h"
 
 namespace {
 
@@ -54,15 +56,7 @@ QByteArray DdsBytes(const QImage& source) {
 }
 
 bool WriteDds(const QString& path, const QImage& image) {
-    if (image.isNull()) return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    const QByteArray bytes = DdsBytes(image);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return !image.isNull() && WriteWholeFile(path, DdsBytes(image));
 }
 
 bool Is3DPictureName(const QString& path) {
@@ -74,11 +68,9 @@ bool WritePicture3D(const QString& path, const QImage& image) {
     if (!Is3DPictureName(path) || image.isNull()) return false;
     const QString suffix = path.section(u'.', -1).toLower();
     if (suffix == u"dds") return WriteDds(path, image);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (!image.save(&file, suffix == u"png" ? "PNG" : "BMP")) {
-        file.cancelWriting();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, suffix == u"png" ? "PNG" : "BMP"))
         return false;
-    }
-    return file.commit();
+    return WriteWholeFile(path, bytes);
 }

@@ -1,12 +1,16 @@
 // Runs the real program in its script mode, as a user's script would.
 
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <csignal>
+#include <random>
 
 #include "app/CommandLine.h"
 #include "platform/StringTable.h"
@@ -22,6 +26,21 @@ using Result = test::KalvoRun;
 
 Result Kalvo(const QStringList& args, const std::function<void()>& childSetup = {}) {
     return test::RunKalvo(args, childSetup);
+}
+
+// The program's files stop growing at 256 bytes, as on a full disk: a write beyond fails
+// (instead of ending the program with SIGXFSZ).
+void FullDisk() {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{256, 256};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+// The program reads files as any user does, even when the tests run as root: without the
+// capabilities that pass over the permissions (a user who is no root has none of them anyway).
+void WithoutReadingEveryFile() {
+    ::prctl(PR_CAPBSET_DROP, 1 /* CAP_DAC_OVERRIDE */, 0, 0, 0);
+    ::prctl(PR_CAPBSET_DROP, 2 /* CAP_DAC_READ_SEARCH */, 0, 0, 0);
 }
 
 }  // namespace
@@ -505,4 +524,160 @@ TEST(CommandLine, WorkFollowsTheSamplesNotTheRateTheHeaderGives) {
         }
     }
 #endif
+}
+
+TEST(CommandLine, APictureThatCannotBeWrittenWholeIsAFailureNamedAndLeavesNoHalfFile) {
+    QTemporaryDir dir;
+    const QString wave = dir.filePath(QStringLiteral("tone.wav"));
+    ASSERT_TRUE(test::WriteFile(wave, test::Mono16(8000, test::Sine(440, 8000, 4000, 8000))));
+    const QString older = dir.filePath(QStringLiteral("older.png"));
+    ASSERT_TRUE(test::WriteFile(older, "the picture of an earlier run"));
+    const QStringList files = QDir(dir.path()).entryList(QDir::Files);
+    // Small pictures lie in a write buffer until the end, large ones are written at once.
+    struct Case {
+        QString out;
+        const char* size;
+    };
+    for (const Case& c : {Case{dir.filePath(QStringLiteral("small.png")), "200x100"}, Case{older, "200x100"},
+                          Case{dir.filePath(QStringLiteral("large.png")), "2000x800"},
+                          Case{dir.filePath(QStringLiteral("small.svg")), "200x100"},
+                          Case{dir.filePath(QStringLiteral("small.pdf")), "200x100"}}) {
+        SCOPED_TRACE(c.out.toStdString());
+        const QByteArray before = test::ReadFile(c.out);
+        const Result run =
+            Kalvo({QStringLiteral("--render"), QStringLiteral("waveform"), QStringLiteral("--open"), wave,
+                   QStringLiteral("--size"), QLatin1String(c.size), QStringLiteral("--out"), c.out},
+                  FullDisk);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.contains(c.out)) << run.err.toStdString();
+        // An earlier picture keeps its content, and no part of the new one is left anywhere.
+        EXPECT_EQ(test::ReadFile(c.out), before);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), files);
+    }
+    // With room on the disk the same picture is written.
+    const QString fine = dir.filePath(QStringLiteral("fine.png"));
+    const Result run = Kalvo({QStringLiteral("--render"), QStringLiteral("waveform"),
+                              QStringLiteral("--open"), wave, QStringLiteral("--out"), fine});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(test::ReadFile(fine).startsWith("\x89PNG"));
+}
+
+TEST(CommandLine, AnOddSelectionStartOfSixteenBitSoundIsMovedOneSampleEarlierAndTheUserIsTold) {
+    QTemporaryDir dir;
+    const QString sixteen = dir.filePath(QStringLiteral("sixteen.wav"));
+    ASSERT_TRUE(test::WriteFile(sixteen, test::Mono16(8000, test::Sine(440, 8000, 2000, 8000))));
+    QByteArray bytes;
+    for (int s : test::Sine(440, 8000, 2000, 100)) bytes += static_cast<char>(128 + s);
+    const QString eight = dir.filePath(QStringLiteral("eight.wav"));
+    ASSERT_TRUE(test::WriteFile(eight, test::Wave(1, 8000, 8, bytes)));
+    const auto fft = [](const QString& file, const char* selection, const char* language) {
+        return Kalvo({QStringLiteral("--export"), QStringLiteral("fft"), QStringLiteral("--open"), file,
+                      QStringLiteral("--select"), QLatin1String(selection), QStringLiteral("--set"),
+                      QStringLiteral("IniAllgemeinLanguage=") + QLatin1String(language)});
+    };
+    struct Case {
+        QString file;
+        const char* selection;
+        const char* language;
+        const char* said;    // the whole of standard error
+        const char* sameAs;  // the selection whose numbers these are
+    };
+    const Case cases[] = {
+        {sixteen, "101:1125", "1033",
+         "The selection starts at sample 100, not 101: a selection of 16-bit sound always starts on an even "
+         "sample.\n",
+         "100:1125"},
+        {sixteen, "1:2", "1031",
+         "Die Auswahl beginnt bei Sample 0, nicht bei 1: Eine Auswahl in 16-Bit-Klang beginnt immer bei "
+         "einem geraden Sample.\n",
+         "0:2"},
+        {sixteen, "100:1125", "1033", "", "100:1125"},
+        {eight, "101:1125", "1033", "", "101:1125"},  // 8-bit sound starts where it is asked to
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selection);
+        const Result run = fft(c.file, c.selection, c.language);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(run.err, QString::fromUtf8(c.said));
+        EXPECT_EQ(run.out, fft(c.file, c.sameAs, c.language).out);
+    }
+    EXPECT_NE(fft(eight, "101:1125", "1033").out, fft(eight, "100:1125", "1033").out);
+}
+
+TEST(CommandLine, AValueBeyondWhatASettingHoldsIsOutOfItsRange) {
+    struct Case {
+        const char* setting;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"IniAllgemeinLanguage=2147483648",
+         "The setting IniAllgemeinLanguage takes a number from -2147483648 to 2147483647; \"2147483648\" is "
+         "not one."},
+        {"IniAllgemeinLanguage=-99999999999999999999",
+         "The setting IniAllgemeinLanguage takes a number from -2147483648 to 2147483647; "
+         "\"-99999999999999999999\" is not one."},
+        // Not a number at all is still said to be none.
+        {"IniAllgemeinLanguage=nan",
+         "The setting IniAllgemeinLanguage takes a finite number; \"nan\" is not one."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        QString error;
+        EXPECT_FALSE(CommandLine::Parse({QStringLiteral("--set"), QLatin1String(c.setting)}, &error));
+        EXPECT_EQ(error, QLatin1String(c.error));
+    }
+    // Both programs end the run with it, a text series's analysis as much as a sound's spectrum.
+    QTemporaryDir dir;
+    const QString wave = dir.filePath(QStringLiteral("tone.wav"));
+    ASSERT_TRUE(test::WriteFile(wave, test::Mono16(8000, test::Sine(440, 8000, 400, 8000))));
+    const QString series = dir.filePath(QStringLiteral("series.txt"));
+    ASSERT_TRUE(test::WriteFile(series, QByteArray("1\n2\n").repeated(200)));
+    for (const auto& [module, file] : {std::pair{"fft", wave}, std::pair{"maxlyap", series}}) {
+        SCOPED_TRACE(module);
+        const Result run = Kalvo({QStringLiteral("--export"), QLatin1String(module), QStringLiteral("--open"),
+                                  file, QStringLiteral("--set"), QLatin1String(cases[0].setting)});
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_TRUE(run.err.startsWith(QLatin1String(cases[0].error))) << run.err.toStdString();
+    }
+}
+
+TEST(CommandLine, AFileThatCannotBeOpenedIsNamedWithItsReasonAndNothingElse) {
+    QTemporaryDir dir;
+    std::mt19937 random(42);
+    QByteArray noise(20000, '\0');
+    for (char& b : noise) b = static_cast<char>(random());
+    const QByteArray tone = test::Mono16(8000, test::Sine(440, 8000, 800, 8000));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool locked;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"empty.flac", {}, false, "is empty"},
+        {"empty.mp3", {}, false, "is empty"},
+        {"empty.wav", {}, false, "is empty"},
+        {"noise.mp3", noise, false, "could not be decoded"},
+        {"noise.flac", noise, false, "could not be decoded"},
+        {"noise.ogg", noise, false, "could not be decoded"},
+        {"locked.wav", tone, true, "no permission to read it"},
+        {"locked.flac", tone, true, "no permission to read it"},
+        {"locked.txt", "1\n2\n3\n", true, "no permission to read it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QLatin1String(c.name));
+        ASSERT_TRUE(test::WriteFile(path, c.bytes));
+        if (c.locked) ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
+        const Result run =
+            Kalvo({QStringLiteral("--export"), QStringLiteral("fft"), QStringLiteral("--open"), path},
+                  WithoutReadingEveryFile);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.out.isEmpty());
+        // One line, with the file and the reason; nothing of the decoder's own.
+        EXPECT_EQ(run.err.count(u'\n'), 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(path) && run.err.contains(QLatin1String(c.reason)))
+            << run.err.toStdString();
+    }
 }

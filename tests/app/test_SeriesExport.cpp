@@ -2,7 +2,9 @@
 // every other run to the whole program (kalvo-window). Whichever of the two answers, the user
 // must get the same bytes on standard output and standard error and the same exit code.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -35,6 +37,13 @@ QString WholeProgram() {
     return QFileInfo(test::KalvoExecutable()).absolutePath() + QStringLiteral("/kalvo-window");
 }
 
+// The settings under which the largest exponent of a Henon series takes a moment.
+QStringList QuickMaxLyap() {
+    return Sets({"IniAnalyseNumPointsLyaMax=3000", "IniAnalyseIterLyaMax=20", "IniAnalyseNumberOfLyaMax=3",
+                 "IniAnalyseTauLyaMax=1", "IniAnalyseMinDimDoneMaxLya=2", "IniAnalyseMaxDimDoneMaxLya=3",
+                 "IniAnalyseReferenzLyaMax=0"});
+}
+
 }  // namespace
 
 TEST(SeriesExport, ItsTablesAreThoseOfTheWholeProgramAndEveryOtherRunGoesToIt) {
@@ -42,10 +51,7 @@ TEST(SeriesExport, ItsTablesAreThoseOfTheWholeProgramAndEveryOtherRunGoesToIt) {
     const QString shortSeries = WriteSeries(QStringLiteral("short.dat"), HenonSeries(20));
     const QString withWords =
         WriteSeries(QStringLiteral("words.txt"), HenonSeries(600), QByteArrayLiteral("x-value\n"));
-    const QStringList maxLyap =
-        Sets({"IniAnalyseNumPointsLyaMax=3000", "IniAnalyseIterLyaMax=20", "IniAnalyseNumberOfLyaMax=3",
-              "IniAnalyseTauLyaMax=1", "IniAnalyseMinDimDoneMaxLya=2", "IniAnalyseMaxDimDoneMaxLya=3",
-              "IniAnalyseReferenzLyaMax=0"});
+    const QStringList maxLyap = QuickMaxLyap();
     const QStringList corrDim = Sets(
         {"IniAnalyseDimKorr=1", "IniAnalyseMaxDimKorr=3", "IniAnalyseNumberOfKorr=20", "IniAnalyseTauKorr=1",
          "IniAnalyseIterKorr=100000", "IniAnalyseFitFromKorr=0", "IniAnalyseFitToKorr=0"});
@@ -99,6 +105,65 @@ TEST(SeriesExport, ItsTablesAreThoseOfTheWholeProgramAndEveryOtherRunGoesToIt) {
         if (c.answeredItself) {
             EXPECT_EQ(ours.exitCode, 0) << ours.err.toStdString();
             EXPECT_GT(ours.out.count(QStringLiteral("\r\n")), 10);
+        }
+    }
+    // The odd start of the one case above is said by both programs alike.
+    const test::KalvoRun odd = test::RunKalvo(cases[4].args);
+    EXPECT_TRUE(odd.err.contains(QStringLiteral("The selection starts at sample 2, not 3")))
+        << odd.err.toStdString();
+}
+
+TEST(SeriesExport, NumbersThatCannotBeWrittenToStandardOutputAreAFailureSaidOnStandardError) {
+    const QString henon = WriteSeries(QStringLiteral("henon.txt"), HenonSeries(3000));
+    const QString wave = test::PrivateFolder() + QStringLiteral("tone.wav");
+    ASSERT_TRUE(test::WriteFile(wave, test::Mono16(8000, test::Sine(440, 8000, 4000, 8000))));
+    // Standard output is a device that takes nothing: every write to it fails as on a full disk.
+    const auto toAFullDevice = [] {
+        const int full = ::open("/dev/full", O_WRONLY);
+        ::dup2(full, STDOUT_FILENO);
+        ::close(full);
+    };
+    const QStringList maxLyap =
+        QStringList{QStringLiteral("--export"), QStringLiteral("maxlyap"), QStringLiteral("--open"), henon} +
+        QuickMaxLyap();
+    const QStringList fft = {QStringLiteral("--export"), QStringLiteral("fft"), QStringLiteral("--open"),
+                             wave};
+    // kalvo answers the first itself and hands the second on; kalvo-window answers both.
+    for (const QString& program : {test::KalvoExecutable(), WholeProgram()}) {
+        for (const QStringList& args : {maxLyap, fft}) {
+            SCOPED_TRACE((QFileInfo(program).fileName() + u' ' + args.join(u' ')).toStdString());
+            const test::KalvoRun run = test::RunProgram(program, args, toAFullDevice);
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_TRUE(run.err.endsWith(QStringLiteral(
+                "The numbers could not be written to standard output (No space left on device).\n")))
+                << run.err.toStdString();
+            // The same run with room for its numbers succeeds.
+            EXPECT_EQ(test::RunProgram(program, args).exitCode, 0);
+        }
+    }
+}
+
+TEST(SeriesExport, AConstantSeriesOrSilenceHasNothingToCalculateAndSaysSo) {
+    const QString constant = WriteSeries(QStringLiteral("constant.txt"), std::vector<double>(3000, 3.25));
+    const QString silent = test::PrivateFolder() + QStringLiteral("silent.wav");
+    ASSERT_TRUE(test::WriteFile(silent, test::Mono16(8000, std::vector<int>(3000, 0))));
+    const QString level = test::PrivateFolder() + QStringLiteral("level.wav");
+    ASSERT_TRUE(test::WriteFile(level, test::Mono16(8000, std::vector<int>(3000, 5000))));
+    for (const char* module : {"maxlyap", "lyapspec", "corrdim"}) {
+        for (const QString& file : {constant, silent, level}) {
+            const QStringList args = {QStringLiteral("--export"), QLatin1String(module),
+                                      QStringLiteral("--open"), file};
+            SCOPED_TRACE(args.join(u' ').toStdString());
+            const test::KalvoRun ours = test::RunKalvo(args);
+            EXPECT_EQ(ours.exitCode, 1);
+            EXPECT_TRUE(ours.out.isEmpty());
+            EXPECT_TRUE(ours.err.contains(QStringLiteral("The selection is constant")) &&
+                        ours.err.contains(QStringLiteral("nothing to calculate")))
+                << ours.err.toStdString();
+            EXPECT_FALSE(ours.err.contains(QStringLiteral("empty"))) << ours.err.toStdString();
+            const test::KalvoRun whole = test::RunProgram(WholeProgram(), args);
+            EXPECT_EQ(whole.exitCode, ours.exitCode);
+            EXPECT_EQ(whole.err, ours.err);
         }
     }
 }

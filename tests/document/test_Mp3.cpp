@@ -155,14 +155,18 @@ TEST_F(Mp3, AFailedConversionSaysWhyOnceAndKeepsTheSoundLoadedBefore) {
         QString path;
         int cause;
     };
-    for (const Case& c : {Case{Write(QStringLiteral("noise.mp3"), noise), 61484},
-                          Case{Write(QStringLiteral("empty.mp3"), QByteArray()), 61484}}) {
+    // One message, naming the file and why it cannot be opened.
+    for (const Case& c :
+         {Case{Write(QStringLiteral("noise.mp3"), noise), StringId::FileCouldNotDecoded},
+          Case{Write(QStringLiteral("noise.flac"), noise), StringId::FileCouldNotDecoded},
+          Case{Write(QStringLiteral("noise.ogg"), noise), StringId::FileCouldNotDecoded},
+          Case{Write(QStringLiteral("empty.mp3"), QByteArray()), StringId::FileEmptyThereNothing},
+          Case{Write(QStringLiteral("empty.opus"), QByteArray()), StringId::FileEmptyThereNothing}}) {
         SCOPED_TRACE(c.path.toStdString());
         ui.messages.clear();
         EXPECT_FALSE(doc.OpenSoundFile(c.path));
-        ASSERT_EQ(ui.messages.size(), 2u);  // the cause, then that the file could not be read
-        EXPECT_EQ(ui.messages[0].text, Str(c.cause));
-        EXPECT_EQ(ui.messages[1].text, Str(StringId::CouldNotReadFile));
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, Str(c.cause, c.path));
         EXPECT_TRUE(doc.IsWaveLoaded());
         EXPECT_EQ(doc.SampleCount(), 44100u);
         EXPECT_EQ(doc.FileName(), before);

@@ -294,7 +294,7 @@ TEST(AnalysisCommandLine, TablesReproduceTheHenonValues) {
         EXPECT_EQ(sized.out, run.out) << size;
     }
 
-    // A constant series is refused with the engine's message.
+    // A constant series is refused: it has nothing to calculate.
     const QString flat = dir.filePath(QStringLiteral("flat.txt"));
     {
         QFile out(flat);
@@ -303,7 +303,7 @@ TEST(AnalysisCommandLine, TablesReproduceTheHenonValues) {
     }
     run = RunKalvo({QStringLiteral("--export"), QStringLiteral("maxlyap"), QStringLiteral("--open"), flat});
     EXPECT_NE(run.exitCode, 0);
-    EXPECT_TRUE(run.err.contains(QStringLiteral("rescale_data")));
+    EXPECT_TRUE(run.err.contains(QStringLiteral("The selection is constant"))) << run.err.toStdString();
 }
 
 TEST_F(AnalysisWindow, KaplanYorkeRadiusIsInTheUnitsOfTheSeries) {
