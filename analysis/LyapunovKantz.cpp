@@ -589,6 +589,8 @@ std::optional<MaxLyapResult> LyapunovKantz::Calc_Max_Lyap_Exponent(const double*
             }
         });
         if (stop) return std::nullopt;
+        if (m_hooks.fractionDone)
+            m_hooks.fractionDone(static_cast<double>(blockEnd) / static_cast<double>(chunks));
         for (std::size_t k = 0; k < blockEnd - firstChunk; ++k)
             for (std::size_t at = 0; at < perReference; ++at) {
                 sum[at] += chunkSums[k * perReference + at];
@@ -953,6 +955,8 @@ std::optional<LyapSpectrumResult> LyapunovKantz::CalcLyapSpectrum(const double* 
         for (unsigned i = 0; i < D; ++i) exponents[i] += std::log(factors[i]) / delay;
         for (unsigned i = 0; i < D; ++i) result.rows.push_back(exponents[i] / static_cast<double>(count));
         if (PollCancel()) return std::nullopt;
+        if (m_hooks.fractionDone)
+            m_hooks.fractionDone(static_cast<double>(point + 1 - first) / static_cast<double>(end - first));
         if (count > 10 && m_hooks.spectrumProgress) m_hooks.spectrumProgress(result);
     }
     if (count == 0) {
@@ -1165,6 +1169,10 @@ std::optional<CorrDimResult> LyapunovKantz::CalcCorrDim(const double* input, std
     std::size_t blockFirst = 1, blockEnd = 1, blockSize = kCorrBlockStart, inserted = 0;
     for (std::size_t pos = 1; pos < N && !done; ++pos) {
         if (PollCancel()) return std::nullopt;
+        // The positions go to the end unless every radius has its pairs before.
+        if (m_hooks.fractionDone && pos % 256 == 0)
+            m_hooks.fractionDone(std::max(static_cast<double>(pos) / static_cast<double>(N),
+                                          static_cast<double>(k0) / static_cast<double>(radii)));
         bool moved = false;
         while (k0 < radii && C[static_cast<std::size_t>(m - 1) * radii + k0] >= pairs) {
             ++k0;

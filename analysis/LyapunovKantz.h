@@ -92,6 +92,8 @@ public:
         std::function<void(const MaxLyapResult&)> maxLyapProgress;        // after each radius
         std::function<void(const LyapSpectrumResult&)> spectrumProgress;  // after each iteration > 10
         std::function<void(const CorrDimResult&)> corrDimProgress;        // about once a second
+        // How far the calculation got, 0 .. 1, on the thread that called it, for a percentage.
+        std::function<void(double)> fractionDone;
     };
 
     LyapunovKantz();

@@ -47,6 +47,7 @@ struct JobRunner::Job {
     QString progressTitle;
     std::function<QString()> progressText;
     std::function<int()> progressPercent;
+    bool busyCursor = true;
     bool progressShown = false;
     std::thread thread;
     std::atomic<bool> done{false};  // the worker's work has returned
@@ -66,7 +67,7 @@ JobRunner::~JobRunner() {
     for (auto& [id, job] : m_jobs) {
         job->token.Cancel();
         if (job->thread.joinable()) job->thread.join();
-        if (job->ui) job->ui->SetBusy(false);
+        if (job->ui && job->busyCursor) job->ui->SetBusy(false);
         if (job->progressShown) job->ui->EndProgress();
     }
     if (!m_jobs.empty()) {
@@ -106,7 +107,8 @@ JobRunner::JobId JobRunner::StartWorker(WorkerJob work) {
     job->progressTitle = job->work.progressTitle;
     job->progressText = job->work.progressText;
     job->progressPercent = job->work.progressPercent;
-    if (job->ui) job->ui->SetBusy(true);
+    job->busyCursor = job->work.busyCursor;
+    if (job->ui && job->busyCursor) job->ui->SetBusy(true);
     // The thread holds what it uses itself, so that it never reaches into the runner.
     job->thread = std::thread([work = job->work.work, token = job->token, raw = job.get()] {
         LowerThisThreadsPriority();
@@ -223,7 +225,7 @@ void JobRunner::End(JobId id, Outcome outcome) {
         job->ui->EndProgress();
         m_progressOwner = 0;
     }
-    if (job->ui) job->ui->SetBusy(false);
+    if (job->ui && job->busyCursor) job->ui->SetBusy(false);
     bool slicedLeft = false, workersLeft = false;
     for (const auto& [otherId, other] : m_jobs) (other->worker ? workersLeft : slicedLeft) = true;
     if (!slicedLeft) m_sliceTimer.stop();

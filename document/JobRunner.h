@@ -56,9 +56,10 @@ public:
         std::function<void()> progress;
         // On the window's thread once the work has ended (the worker has been joined).
         std::function<void(Outcome)> finished;
-        // As for a sliced job: the wait cursor and, with a title, a progress box once the work
-        // takes longer than one look at it.
+        // As for a sliced job: the wait cursor (unless busyCursor is false: the window stays
+        // usable) and, with a title, a progress box once the work takes longer than one look at it.
         UserInterface* ui = nullptr;
+        bool busyCursor = true;
         QString progressTitle;
         std::function<QString()> progressText;
         // How far it got, 0..100, for the box's bar; none: no bar.

@@ -413,6 +413,35 @@ TEST(LyapunovKantz, KaplanYorkeDimensionOfExponents) {
         EXPECT_NEAR(LyapunovKantz::KaplanYorkeDimension(c.exponents), c.dimension, 1e-12);
 }
 
+TEST(LyapunovKantz, EachCalculationSaysHowFarItGotUpToTheWhole) {
+    const auto henon = HenonSeries(5000);
+    for (const int mode : {LyapunovKantz::kMaxLyap, LyapunovKantz::kSpectrum, LyapunovKantz::kCorrDim}) {
+        SCOPED_TRACE(mode);
+        std::vector<double> fractions;
+        LyapunovKantz::Hooks hooks;
+        hooks.fractionDone = [&fractions](double done) { fractions.push_back(done); };
+        LyapunovKantz engine;
+        engine.SetHooks(hooks);
+        bool done = false;
+        if (mode == LyapunovKantz::kMaxLyap) {
+            engine.SetParameters(50, 2, 2, 1, 5, 0.001, 0.01, mode, ~0u);
+            done = engine.Calc_Max_Lyap_Exponent(henon.data(), henon.size()).has_value();
+        } else if (mode == LyapunovKantz::kSpectrum) {
+            engine.SetParameters(0, 0, 2, 1, 30, 0.001, 0.0, mode, 0);
+            done = engine.CalcLyapSpectrum(henon.data(), 5000, henon.size()).has_value();
+        } else {
+            engine.SetParameters(100000000, 3, 0, 1, 20, 0.001, 1.0, mode, 0);
+            done = engine.CalcCorrDim(henon.data(), henon.size()).has_value();
+        }
+        ASSERT_TRUE(done);
+        ASSERT_FALSE(fractions.empty());
+        EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
+        EXPECT_GE(fractions.front(), 0.0);
+        EXPECT_LE(fractions.back(), 1.0);
+        if (mode != LyapunovKantz::kCorrDim) EXPECT_EQ(fractions.back(), 1.0);
+    }
+}
+
 TEST(PlateauFit, FitsTheMeanOfTheSlopes) {
     EXPECT_NEAR(FitPlateau({1.1, 1.3, 1.2, 1.2}), 1.2, 1e-9);
     EXPECT_NEAR(FitPlateau({2.0}), 2.0, 1e-9);

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -22,8 +23,7 @@
 namespace {
 
 constexpr int kAskIterMaxLyap = 61447, kAskIterSpectrum = 61448, kTextTooShort = 61529, kTextSlope = 61530,
-              kTitleSave = 61555, kTextCalculating = 64209, kTextNothingToCalculate = 64260,
-              kTextCancelled = 64261;
+              kTitleSave = 61555, kTextNothingToCalculate = 64260, kTextCancelled = 64261;
 // The labels of the bar's counts, for a message that names one of them.
 constexpr int kLabelRadii = 61540, kLabelPairs = 61541, kLabelPoints = 64202, kLabelIterations = 64205;
 
@@ -39,6 +39,7 @@ struct AnalysisView::Shared {
     std::optional<LyapSpectrumResult> spectrum;
     std::optional<CorrDimResult> corrDim;
     std::size_t spectrumRows = 0;
+    std::atomic<int> percent{0};  // how far the engine got
 };
 
 AnalysisView::AnalysisView(SoundDocument& doc, ProfileSettings& settings, QWidget* parent)
@@ -384,6 +385,10 @@ std::optional<JobRunner::WorkerJob> AnalysisView::PrepareCalculation() {
             const std::lock_guard<std::mutex> hold(shared->lock);
             shared->corrDim = partial;
         };
+        hooks.fractionDone = [shared](double done) {
+            shared->percent.store(static_cast<int>(std::clamp(done, 0.0, 1.0) * 100.0),
+                                  std::memory_order_relaxed);
+        };
         engine.SetHooks(hooks);
         params.Prepare(engine, mode, samples.size());
         std::optional<MaxLyapResult> maxLyap;
@@ -404,6 +409,15 @@ std::optional<JobRunner::WorkerJob> AnalysisView::PrepareCalculation() {
     };
     job.progress = [this] { update(); };
     job.finished = [this](JobRunner::Outcome outcome) { Finish(outcome); };
+    // A box with the percentage and a Cancel button once the work takes a while; the window
+    // stays usable meanwhile, so no wait cursor.
+    job.ui = &m_doc.Ui();
+    job.busyCursor = false;
+    job.progressTitle = Str(StringId::CalculatingEscCancels_64279, QStringLiteral("0"));
+    job.progressText = [shared] {
+        return Str(StringId::CalculatingEscCancels_64279, QString::number(shared->percent.load()));
+    };
+    job.progressPercent = [shared] { return shared->percent.load(); };
     return job;
 }
 
@@ -477,7 +491,8 @@ void AnalysisView::DrawProgress(QPainter& painter, const QRect& rect) {
     painter.setFont(font);
     painter.setPen(Qt::darkGray);
     painter.drawText(QRect(rect.left() + 45, rect.top() + 2, rect.width() - 45, strip - 2),
-                     Qt::AlignLeft | Qt::AlignTop, Str(kTextCalculating));
+                     Qt::AlignLeft | Qt::AlignTop,
+                     Str(StringId::CalculatingEscCancels_64279, QString::number(m_shared->percent.load())));
 }
 
 void AnalysisView::OnDraw(QPainter& painter, const QRect& rect) {
