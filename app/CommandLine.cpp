@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <new>
 #include <variant>
 
 #include "app/SelectionArgument.h"
@@ -497,8 +498,15 @@ int RunExport(const CommandLine& cmd, QByteArray* text) {
     SoundDocument& doc = session.doc;
     const auto [first, last] = cmd.selection.value_or(std::pair<quint32, quint32>(0, doc.SampleCount()));
     if (!doc.OnSelectionChanged(first, last)) return 1;  // the reason is on standard error
-    const std::optional<QString> exported =
-        entry->exportText({session.app.Settings(), doc, session.ui}, RequestOf(cmd, *entry));
+    std::optional<QString> exported;
+    try {
+        exported = entry->exportText({session.app.Settings(), doc, session.ui}, RequestOf(cmd, *entry));
+    } catch (const std::bad_alloc&) {
+        // A picture grid of a huge --size, or a selection too long for this machine: a message
+        // and a failure, never an abort.
+        PrintError(Str(StringId::ThereWasNotEnough));
+        return 1;
+    }
     if (!exported) return 1;
     TellWhenTheSpectrumIsCut(doc);
     const QByteArray bytes = exported->toUtf8();
@@ -518,8 +526,13 @@ int RunRender(const CommandLine& cmd) {
     HeadlessModule module;  // declared first: it outlives the document
     ScriptSession session(cmd);
     if (const std::optional<int> failed = PrepareScriptRun(session, cmd, *entry, &module)) return *failed;
-    const bool written =
-        entry->render({session.app.Settings(), session.doc, session.ui}, RequestOf(cmd, *entry));
+    bool written = false;
+    try {
+        written = entry->render({session.app.Settings(), session.doc, session.ui}, RequestOf(cmd, *entry));
+    } catch (const std::bad_alloc&) {
+        PrintError(Str(StringId::ThereWasNotEnough));
+        return 1;
+    }
     if (!written) {
         PrintError(Str(StringId::PictureCouldNotWritten, cmd.outFile));
         return 1;

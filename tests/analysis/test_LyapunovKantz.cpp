@@ -438,7 +438,9 @@ TEST(LyapunovKantz, EachCalculationSaysHowFarItGotUpToTheWhole) {
         EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
         EXPECT_GE(fractions.front(), 0.0);
         EXPECT_LE(fractions.back(), 1.0);
-        if (mode != LyapunovKantz::kCorrDim) EXPECT_EQ(fractions.back(), 1.0);
+        if (mode != LyapunovKantz::kCorrDim) {
+            EXPECT_EQ(fractions.back(), 1.0);
+        }
     }
 }
 

@@ -523,6 +523,21 @@ TEST(CommandLine, WorkFollowsTheSamplesNotTheRateTheHeaderGives) {
             EXPECT_FALSE(run.err.contains(QStringLiteral("memory"))) << run.err.toStdString();
         }
     }
+    // Work beyond the address space (a sonogram grid of 16000 x 16000) ends with a message,
+    // never with an abort.
+    const QString tone = dir.filePath(QStringLiteral("tone.wav"));
+    ASSERT_TRUE(test::WriteFile(tone, test::Mono16(44100, test::Sine(440, 44100, 44100, 12000))));
+    const Result huge =
+        Kalvo({QStringLiteral("--export"), QStringLiteral("sonogram"), QStringLiteral("--open"), tone,
+               QStringLiteral("--size"), QStringLiteral("16000x16000")},
+              [] {
+                  const rlimit limit{3ull << 30, 3ull << 30};
+                  ::setrlimit(RLIMIT_AS, &limit);
+              });
+    EXPECT_EQ(huge.exitCode, 1);
+    EXPECT_TRUE(huge.err.contains(QStringLiteral("not enough memory for this run")))
+        << huge.err.toStdString();
+    EXPECT_TRUE(huge.out.isEmpty());
 #endif
 }
 
