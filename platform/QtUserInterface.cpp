@@ -166,7 +166,11 @@ void QtUserInterface::BeginProgress(const QString& text, std::function<void()> c
         QObject::connect(m_progress.get(), &QDialog::rejected, m_progress.get(),
                          [box = m_progress.get()] { box->show(); });
     }
-    m_progress->resize(240, 100);
+    // Wide enough for the text on two lines, and tall enough for the bar that joins it later.
+    m_progress->setMinimumWidth(280);
+    m_progressBar->show();
+    m_progress->resize(m_progress->sizeHint().expandedTo(QSize(280, 0)));
+    m_progressBar->hide();
     if (m_parent) {
         // Right edge at the middle of the main window, vertically centred on it.
         const QRect frame = m_parent->frameGeometry();

@@ -156,12 +156,15 @@ void WaveletView::Recalculate() {
     m_inputVersion = m_doc.SelectionVersion();
     auto result = std::make_shared<WaveletResult>();
     auto progress = std::make_shared<WaveletProgress>();
+    m_progress = progress;
     JobRunner::WorkerJob job;
     job.work = [samples, result, progress, parameters = m_doc.WaveletParameters(),
                 rate = m_doc.SampleRate()](const CancelToken& token) {
         *result = CalculateWavelet(parameters, samples->data(), samples->size(), rate, token, progress.get());
     };
-    job.progress = [] {};
+    job.progress = [this] {
+        if (!m_result.HasPicture()) update();  // the percentage in place of a picture
+    };
     job.finished = [this, result](JobRunner::Outcome outcome) {
         m_job = 0;
         if (outcome == JobRunner::Outcome::Stopped) return;  // a newer one takes its place
@@ -293,6 +296,20 @@ int WaveletView::PaletteIndex(float value) {
 void WaveletView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     OnDraw(painter, rect());
+}
+
+void WaveletView::OnDraw(QPainter& painter, const QRect& rect) const {
+    // The first transform of a selection: what is being done rather than why nothing is shown.
+    if (m_job != 0 && m_progress && !m_result.HasPicture()) {
+        painter.fillRect(rect, kBackground);
+        painter.setPen(kTextColour);
+        painter.setFont(ViewFont(kTextHeight));
+        painter.drawText(
+            rect, Qt::AlignCenter | Qt::TextWordWrap,
+            Str(StringId::WaveletTransformCalculatedEsc, QString::number(m_progress->Percent())));
+        return;
+    }
+    Paint(painter, rect, m_result);
 }
 
 QString WaveletView::NoPictureText(const WaveletResult& result) {

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -42,7 +43,7 @@ public:
 
     // The colour map of the result with its frequency scale at the left, or the message why
     // there is none.
-    void OnDraw(QPainter& painter, const QRect& rect) const { Paint(painter, rect, m_result); }
+    void OnDraw(QPainter& painter, const QRect& rect) const;
     static void Paint(QPainter& painter, const QRect& rect, const WaveletResult& result);
     // Why a result has no picture, in the interface's language; empty when it has one.
     static QString NoPictureText(const WaveletResult& result);
@@ -112,5 +113,6 @@ private:
     std::function<void(const WaveletViewSettings&)> m_listener;
     WaveletResult m_result;
     JobRunner::JobId m_job = 0;
+    std::shared_ptr<WaveletProgress> m_progress;  // of the running job
     std::uint64_t m_inputVersion = 0;  // the document's selection the result (or the running job) is of
 };
