@@ -684,7 +684,9 @@ TEST(CommandLine, AFileThatCannotBeOpenedIsNamedWithItsReasonAndNothingElse) {
         SCOPED_TRACE(c.name);
         const QString path = dir.filePath(QLatin1String(c.name));
         ASSERT_TRUE(test::WriteFile(path, c.bytes));
-        if (c.locked) ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
+        if (c.locked) {
+            ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
+        }
         const Result run =
             Kalvo({QStringLiteral("--export"), QStringLiteral("fft"), QStringLiteral("--open"), path},
                   WithoutReadingEveryFile);
